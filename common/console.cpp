@@ -1,0 +1,150 @@
+#include "common/console.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "common/numread.h"
+#include "common/terminal.h"
+
+namespace common {
+
+namespace {
+
+// ---- Standard output -------------------------------------------------------------------
+
+// Whether standard output is a terminal, found at the first write.
+enum class output_mode { unknown, terminal, redirected };
+output_mode mode = output_mode::unknown;
+
+// What redirected output holds until a block is full or the run ends.
+char block[8192];
+std::size_t held = 0;
+
+bool to_terminal() {
+  if (mode == output_mode::unknown)
+    mode = output_is_terminal() ? output_mode::terminal : output_mode::redirected;
+  return mode == output_mode::terminal;
+}
+
+void emit(const char* text, std::size_t length) {
+  if (to_terminal()) {
+    write_output(text, length);
+    return;
+  }
+  while (length > 0) {
+    std::size_t part = length < sizeof block - held ? length : sizeof block - held;
+    std::memcpy(block + held, text, part);
+    held += part;
+    text += part;
+    length -= part;
+    if (held == sizeof block) flush_output();
+  }
+}
+
+// Gathers the text of one call, so that it reaches a terminal in one write.
+class call_text final : public text_out {
+ public:
+  void write(const char* text, std::size_t length) override {
+    if (length_ + length > sizeof text_) finish();
+    if (length > sizeof text_) {
+      emit(text, length);
+      return;
+    }
+    std::memcpy(text_ + length_, text, length);
+    length_ += length;
+  }
+
+  void finish() {
+    emit(text_, length_);
+    length_ = 0;
+  }
+
+ private:
+  char text_[4096];
+  std::size_t length_ = 0;
+};
+
+// The normal end of a run, also a return from main, writes out what is held.
+struct write_out_at_exit {
+  ~write_out_at_exit() { flush_output(); }
+} at_exit;
+
+// ---- Standard input --------------------------------------------------------------------
+
+// The line buffer of standard input, shared by the number reads and, when standard input
+// is not a terminal, the key reads.  The end of input, once met, stays.
+class standard_input final : public byte_input {
+ public:
+  int peek() override {
+    if (next_ == length_ && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[next_]);
+  }
+
+  void take() override {
+    assert(next_ < length_);
+    next_++;
+  }
+
+ private:
+  bool refill() {
+    if (ended_) return false;
+    length_ = read_input(buffer_, sizeof buffer_);
+    next_ = 0;
+    ended_ = length_ == 0;
+    return !ended_;
+  }
+
+  char buffer_[4096];
+  std::size_t next_ = 0;
+  std::size_t length_ = 0;
+  bool ended_ = false;
+} input;
+
+// A key read from redirected input: the next byte that is not a line end, so that a file
+// can give one key per line; the end of input reads as Esc.
+int key_from_input() {
+  for (;;) {
+    int c = input.peek();
+    if (c < 0) return 27;
+    input.take();
+    if (c != '\n' && c != '\r') return c;
+  }
+}
+
+}  // namespace
+
+void flush_output() {
+  write_output(block, held);
+  held = 0;
+}
+
+void puts(const char* text) {
+  call_text out;
+  out.write(text, std::strlen(text));
+  out.write("\n", 1);
+  out.finish();
+}
+
+void print(const char* format_text, const print_arg* values, std::size_t count) {
+  call_text out;
+  format(out, format_text, values, count);
+  out.finish();
+}
+
+void fputc(int c, output_stream) {
+  char byte = static_cast<char>(c);
+  emit(&byte, 1);
+}
+
+void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
+
+void scanf(read_format<float>, float* target) { read_real(input, *target); }
+
+int getch() { return key_from_input(); }
+
+void clrscr() {
+  // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
+  if (to_terminal()) emit("\033[H\033[2J", 7);
+}
+
+}  // namespace common

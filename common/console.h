@@ -1,0 +1,94 @@
+// The console dialogue: the six operations through which every program talks to its user.
+//
+// Standard output is unbuffered on a terminal (each call is one write, so a prompt is on
+// the screen before the program waits) and block-buffered when redirected, written out
+// at every end of a run.  Standard input is read a line at a time on a terminal; a number
+// read takes only its number, and the rest of the line waits for the next read.
+#ifndef COMMON_CONSOLE_H
+#define COMMON_CONSOLE_H
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/format.h"
+
+namespace common {
+
+using int16 = std::int16_t;
+
+// Writes the text and a line end.
+void puts(const char* text);
+
+// The format of a printf call, checked against the types of its values when the program
+// is built: "%d" takes an integer, "%f" and "%W.Pf" a float or a double.
+template <class... Values>
+class print_format {
+ public:
+  template <std::size_t N>
+  consteval print_format(const char (&text)[N]) : text_(text) {
+    constexpr char kinds[] = {kind_of<Values>()..., '\0'};
+    if (!conversions_match(text, kinds)) throw "the conversions of the format do not match its values";
+  }
+  const char* text() const { return text_; }
+
+ private:
+  template <class T>
+  static consteval char kind_of() {
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+      return 'f';
+    } else {
+      static_assert(std::is_integral_v<T>, "printf takes integers, floats and doubles only");
+      return 'd';
+    }
+  }
+
+  const char* text_;
+};
+
+void print(const char* format, const print_arg* values, std::size_t count);
+
+// Writes the format with each conversion replaced by the next value.
+template <class... Values>
+void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
+  const print_arg args[] = {print_arg(values)..., print_arg(0)};
+  print(format.text(), args, sizeof...(Values));
+}
+
+// The stream argument of fputc: output goes to standard output only.
+enum class output_stream { standard_output };
+inline constexpr output_stream standard_output = output_stream::standard_output;
+
+// Writes one character.
+void fputc(int c, output_stream stream);
+
+// The format of a scanf call: "%d" for an integer target, "%f" for a float target.
+template <class Target>
+class read_format {
+ public:
+  template <std::size_t N>
+  consteval read_format(const char (&text)[N]) {
+    const char* expected = std::is_same_v<Target, float> ? "%f" : "%d";
+    if (N != 3 || text[0] != expected[0] || text[1] != expected[1])
+      throw "scanf reads \"%d\" into an int16 and \"%f\" into a float";
+  }
+};
+
+// Reads one number from standard input into the target; stores nothing when the input
+// holds no number there.
+void scanf(read_format<int16> format, int16* target);
+void scanf(read_format<float> format, float* target);
+
+// Waits for one key and returns its code, 0 to 255.  A key without a character code
+// gives 0 on one read and a second code on the next.
+int getch();
+
+// Blanks the screen and puts the cursor top left; writes nothing when standard output is
+// not a terminal.
+void clrscr();
+
+// Writes out whatever standard output still holds.
+void flush_output();
+
+}  // namespace common
+
+#endif

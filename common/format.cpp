@@ -1,0 +1,250 @@
+#include "common/format.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+namespace common {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr std::uint64_t power_of_ten[20] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// A nonnegative integer of up to 1536 bits, for the values whose scaled form does not
+// fit 128 bits: large doubles, and precisions above 19.
+class big {
+ public:
+  explicit big(std::uint64_t v) {
+    for (; v != 0; v >>= 32) limb_[size_++] = static_cast<std::uint32_t>(v);
+  }
+
+  void times_ten() {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size_; i++) {
+      std::uint64_t v = std::uint64_t(limb_[i]) * 10 + carry;
+      limb_[i] = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+    if (carry != 0) limb_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+
+  void shift_left(int bits) {
+    int words = bits / 32, rest = bits % 32;
+    for (int i = size_ + words; i >= 0; i--) {
+      std::uint64_t high = i - words >= 0 && i - words < size_ ? limb_[i - words] : 0;
+      std::uint64_t low = i - words - 1 >= 0 && i - words - 1 < size_ ? limb_[i - words - 1] : 0;
+      limb_[i] = static_cast<std::uint32_t>(((high << 32 | low) << rest) >> 32);
+    }
+    size_ += words + 1;
+    normalize();
+  }
+
+  void shift_right(int bits) {
+    int words = bits / 32, rest = bits % 32;
+    for (int i = 0; i < size_; i++) {
+      std::uint64_t low = i + words < size_ ? limb_[i + words] : 0;
+      std::uint64_t high = i + words + 1 < size_ ? limb_[i + words + 1] : 0;
+      limb_[i] = static_cast<std::uint32_t>((high << 32 | low) >> rest);
+    }
+    size_ = size_ > words ? size_ - words : 0;
+    normalize();
+  }
+
+  bool bit(int index) const {
+    int word = index / 32;
+    return word < size_ && (limb_[word] >> (index % 32) & 1) != 0;
+  }
+
+  bool any_bit_below(int index) const {
+    for (int i = 0; i < index; i++)
+      if (bit(i)) return true;
+    return false;
+  }
+
+  void add_one() {
+    int i = 0;
+    while (i < size_ && ++limb_[i] == 0) i++;
+    if (i == size_) limb_[size_++] = 1;
+  }
+
+  bool is_zero() const { return size_ == 0; }
+
+  // Divides by d and returns the remainder.
+  std::uint32_t divide(std::uint32_t d) {
+    std::uint64_t rest = 0;
+    for (int i = size_ - 1; i >= 0; i--) {
+      std::uint64_t v = rest << 32 | limb_[i];
+      limb_[i] = static_cast<std::uint32_t>(v / d);
+      rest = v % d;
+    }
+    normalize();
+    return static_cast<std::uint32_t>(rest);
+  }
+
+ private:
+  void normalize() {
+    while (size_ > 0 && limb_[size_ - 1] == 0) size_--;
+  }
+
+  std::uint32_t limb_[49] = {};
+  int size_ = 0;
+};
+
+// Writes the decimal digits of v, most significant first; returns their number.
+std::size_t write_digits(char* out, u128 v) {
+  char reversed[40];
+  std::size_t n = 0;
+  if (v >> 64 == 0) {
+    std::uint64_t w = static_cast<std::uint64_t>(v);
+    do reversed[n++] = static_cast<char>('0' + w % 10), w /= 10;
+    while (w != 0);
+  } else {
+    do reversed[n++] = static_cast<char>('0' + static_cast<int>(v % 10)), v /= 10;
+    while (v != 0);
+  }
+  for (std::size_t i = 0; i < n; i++) out[i] = reversed[n - 1 - i];
+  return n;
+}
+
+std::size_t write_digits(char* out, big v) {
+  char reversed[field_max];
+  std::size_t n = 0;
+  do {
+    std::uint32_t chunk = v.divide(1000000000);
+    for (int i = 0; i < 9; i++, chunk /= 10) reversed[n++] = static_cast<char>('0' + chunk % 10);
+  } while (!v.is_zero());
+  while (n > 1 && reversed[n - 1] == '0') n--;
+  for (std::size_t i = 0; i < n; i++) out[i] = reversed[n - 1 - i];
+  return n;
+}
+
+// The digits of mantissa * 2^power * 10^precision rounded to an integer, ties to even.
+std::size_t scaled_digits(char* out, std::uint64_t mantissa, int power, int precision) {
+  if (precision <= 19 && power >= 0 && power <= 10)
+    return write_digits(out, (u128(mantissa) << power) * power_of_ten[precision]);
+  if (precision <= 19 && power < 0) {
+    u128 scaled = u128(mantissa) * power_of_ten[precision];  // below 2^117
+    int k = -power;
+    if (k >= 128) return write_digits(out, 0);  // below half a unit
+    u128 whole = scaled >> k;
+    u128 rest = scaled - (whole << k);
+    u128 half = u128(1) << (k - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) whole++;
+    return write_digits(out, whole);
+  }
+  big scaled(mantissa);
+  for (int i = 0; i < precision; i++) scaled.times_ten();
+  if (power >= 0) {
+    scaled.shift_left(power);
+  } else {
+    int k = -power;
+    bool guard = scaled.bit(k - 1);
+    bool sticky = scaled.any_bit_below(k - 1);
+    scaled.shift_right(k);
+    if (guard && (sticky || scaled.bit(0))) scaled.add_one();
+  }
+  return write_digits(out, scaled);
+}
+
+// Copies text into field behind enough blanks to fill `width` columns.
+std::size_t pad(char* field, const char* text, std::size_t length, int width) {
+  std::size_t blanks = length < std::size_t(width) ? width - length : 0;
+  std::memset(field, ' ', blanks);
+  std::memcpy(field + blanks, text, length);
+  return blanks + length;
+}
+
+}  // namespace
+
+std::size_t format_int(char* field, std::int16_t value, int width) {
+  char text[8];
+  std::size_t n = 0;
+  int v = value;
+  if (v < 0) text[n++] = '-', v = -v;
+  n += write_digits(text + n, static_cast<u128>(v));
+  return pad(field, text, n, width);
+}
+
+std::size_t format_real(char* field, double value, int width, int precision) {
+  assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  bool negative = bits >> 63 != 0;
+  int exponent = static_cast<int>(bits >> 52 & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+  if (exponent == 0x7ff) {
+    const char* text = mantissa != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
+    return pad(field, text, 4, width);
+  }
+  // value = mantissa * 2^power
+  int power = -1074;
+  if (exponent != 0) {
+    mantissa |= std::uint64_t(1) << 52;
+    power = exponent - 1075;
+  }
+
+  char digits[field_max];
+  std::size_t count = scaled_digits(digits, mantissa, power, precision);
+  std::size_t zeros = count < std::size_t(precision) + 1 ? precision + 1 - count : 0;
+
+  char text[field_max];
+  std::size_t n = 0;
+  if (negative) text[n++] = '-';
+  std::memset(text + n, '0', zeros);
+  std::memcpy(text + n + zeros, digits, count);
+  n += zeros + count;
+  if (precision > 0) {
+    std::memmove(text + n - precision + 1, text + n - precision, precision);
+    text[n - precision] = '.';
+    n++;
+  }
+  return pad(field, text, n, width);
+}
+
+void format(text_out& out, const char* format, const print_arg* values, std::size_t count) {
+  std::size_t next = 0;
+  const char* run = format;
+  for (const char* p = format; *p;) {
+    if (*p != '%') {
+      p++;
+      continue;
+    }
+    out.write(run, p - run);
+    conversion c;
+    p = parse_conversion(p, c);
+    run = p;
+    // printf checks formats against their values when a program is built; a conversion
+    // without a matching value prints nothing.
+    if (c.kind == 0 || next == count || values[next].is_real != (c.kind == 'f')) continue;
+    char field[field_max];
+    std::size_t length = 0;
+    if (c.kind == 'd') length = format_int(field, values[next].integer, c.width);
+    if (c.kind == 'f')
+      length = format_real(field, values[next].real, c.width, c.precision < 0 ? 6 : c.precision);
+    next++;
+    out.write(field, length);
+  }
+  out.write(run, std::strlen(run));
+}
+
+}  // namespace common

@@ -1,0 +1,85 @@
+// The formatter behind printf: "%d" for 16-bit integers and "%f", "%W.Pf" for reals.
+//
+// A real conversion prints the exact binary value of the double it is given, rounded to P
+// decimals (six when no precision is given), a value exactly halfway going to the even
+// digit.  A negative value keeps its "-" also when it is zero or rounds to zero.  An
+// infinity prints as "+INF" or "-INF", a not-a-number as "+NAN" or "-NAN".  A field width
+// pads with blanks on the left and never cuts.
+#ifndef COMMON_FORMAT_H
+#define COMMON_FORMAT_H
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
+namespace common {
+
+// One conversion of a format: "%d" or "%f" with an optional width and precision of at
+// most two digits each.  kind is 0 when the text after "%" is no such conversion.
+struct conversion {
+  char kind = 0;
+  int width = 0;
+  int precision = -1;  // none given
+};
+
+// Reads the conversion that starts at the "%" at `p`; returns the first character after it.
+constexpr const char* parse_conversion(const char* p, conversion& c) {
+  c = conversion{};
+  p++;
+  for (int n = 0; n < 2 && *p >= '0' && *p <= '9'; n++, p++) c.width = c.width * 10 + (*p - '0');
+  if (*p == '.') {
+    p++;
+    c.precision = 0;
+    for (int n = 0; n < 2 && *p >= '0' && *p <= '9'; n++, p++)
+      c.precision = c.precision * 10 + (*p - '0');
+  }
+  if (*p == 'f' || (*p == 'd' && c.precision < 0)) c.kind = *p++;
+  return p;
+}
+
+// True when the conversions of `format` are exactly `kinds`, in order ('d' or 'f' each).
+constexpr bool conversions_match(const char* format, const char* kinds) {
+  for (const char* p = format; *p;) {
+    if (*p != '%') {
+      p++;
+      continue;
+    }
+    conversion c;
+    p = parse_conversion(p, c);
+    if (c.kind == 0 || c.kind != *kinds++) return false;
+  }
+  return *kinds == 0;
+}
+
+// A value handed to printf: a 16-bit integer or a real widened or rounded to double.
+struct print_arg {
+  print_arg(std::integral auto value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
+  print_arg(double value) : is_real(true), real(value) {}
+  bool is_real;
+  std::int16_t integer = 0;
+  double real = 0;
+};
+
+// Where formatted text goes.
+class text_out {
+ public:
+  virtual void write(const char* text, std::size_t length) = 0;
+
+ protected:
+  ~text_out() = default;
+};
+
+// The longest text of one conversion: a sign, 309 integer digits, the point, 99 decimals.
+constexpr std::size_t field_max = 512;
+
+// Writes `value` with at least `width` columns into `field` (field_max bytes); returns the
+// number of bytes written.
+std::size_t format_int(char* field, std::int16_t value, int width);
+std::size_t format_real(char* field, double value, int width, int precision);
+
+// Writes `format` with each conversion replaced by the next of the `count` values.
+void format(text_out& out, const char* format, const print_arg* values, std::size_t count);
+
+}  // namespace common
+
+#endif

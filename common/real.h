@@ -1,0 +1,80 @@
+// Real arithmetic of the suite.
+//
+// Every real variable of the programs is a float.  A real expression is evaluated in `ext`,
+// an extended format with a 64-bit significand, rounded to nearest with ties to even at
+// every operation; its float variables, double constants and integer operands enter it
+// exactly.  A value leaves `ext` only at the points written in the code:
+//
+//   w05 = to_float(ext(beta) * cr5 + w05);     // rounded once, to float, when stored
+//   printf("%6.4f", to_double(ext(diff) / h));  // rounded once, to double, for output
+//
+// In C++ `beta * cr5` with two floats is a float product, so the first operand of every
+// expression is widened with ext(...) by hand; the operators then carry the rest.
+//
+// An invalid operation, a division of a finite nonzero value by zero and an overflow (of a
+// result, or of a value rounded to float or double) end the run with the fault stop: the
+// message "Floating point error: <fault>." on standard error and exit status 1.  The
+// ordered comparisons are signalling: a not-a-number on either side is an invalid
+// operation.  Underflow and inexact results never stop a run.
+#ifndef COMMON_REAL_H
+#define COMMON_REAL_H
+
+#include <cstdint>
+
+namespace common {
+
+using int16 = std::int16_t;
+
+class ext {
+ public:
+  ext(float value);
+  ext(double value);
+  ext(int value);
+
+  friend ext operator+(ext a, ext b);
+  friend ext operator-(ext a, ext b);
+  friend ext operator*(ext a, ext b);
+  friend ext operator/(ext a, ext b);
+
+  friend bool operator<(ext a, ext b);
+  friend bool operator<=(ext a, ext b);
+  friend bool operator>(ext a, ext b);
+  friend bool operator>=(ext a, ext b);
+
+  friend float to_float(ext value);
+  friend double to_double(ext value);
+  friend int16 to_int(ext value);
+  friend ext scale2(ext value, int power);
+
+ private:
+  long double v_;
+};
+
+// Rounds to float, as a store into a float variable or a float parameter does.
+float to_float(ext value);
+// Rounds to double, as the real arguments of formatted output are.
+double to_double(ext value);
+// Truncates toward zero; a value outside the 16-bit range, or a not-a-number, is invalid.
+int16 to_int(ext value);
+// value times 2 to the power `power`, exact while the result stays in range.
+ext scale2(ext value, int power);
+
+enum class fault { domain, divide_by_zero, overflow };
+
+// Writes out what standard output holds, reports the fault on standard error and ends the
+// run with exit status 1.
+[[noreturn]] void fault_stop(fault f);
+
+// e to the power t, in extended precision.  At t >= 709.7822265625 it writes
+// "exp: OVERFLOW error" on standard error and returns the largest double; at
+// t <= -708.39599609375 it returns 0.  The run goes on in both cases.
+ext exp(double t);
+
+// The logistic function 1 / (exp(-x) + 1), rounded once to float.
+float sig(float x);
+// The same function under the name that the sigmoid demonstrations use.
+float sigm(float x);
+
+}  // namespace common
+
+#endif

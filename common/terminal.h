@@ -1,0 +1,27 @@
+// The platform under the console: raw reads and writes of the three standard streams, the
+// test for a terminal, and the end of a run.  Nothing above this file calls the system.
+#ifndef COMMON_TERMINAL_H
+#define COMMON_TERMINAL_H
+
+#include <cstddef>
+
+namespace common {
+
+bool output_is_terminal();
+bool input_is_terminal();
+
+// Writes all of the bytes to standard output; a write that fails is given up silently.
+void write_output(const char* text, std::size_t length);
+// Writes the text to standard error, in one write.
+void write_error(const char* text);
+
+// Reads what standard input has, up to `capacity` bytes, waiting for at least one;
+// returns 0 at the end of input (a read error counts as the end).
+std::size_t read_input(char* buffer, std::size_t capacity);
+
+// Ends the run at once with the exit status; nothing more is written out.
+[[noreturn]] void end_run(int status);
+
+}  // namespace common
+
+#endif
