@@ -1,0 +1,185 @@
+#include "run.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+
+namespace {
+
+int status_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// Sets up the clock and starts the program; returns only on failure.
+void exec_program(const std::string& path, std::optional<long long> clock) {
+  if (clock) {
+    setenv("FAKE_CLOCK", std::to_string(*clock).c_str(), 1);
+    setenv("LD_PRELOAD", FAKECLOCK_PATH, 1);
+  }
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+std::string read_file(int fd) {
+  std::string text;
+  char buffer[65536];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// Waits for the child for up to `ms` milliseconds; -1 when it is still running.
+int wait_child(pid_t pid, int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int wait_status = 0;
+    pid_t done = waitpid(pid, &wait_status, WNOHANG);
+    if (done == pid) return status_of(wait_status);
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+run_result run_program(const std::string& path, const std::string& input,
+                       std::optional<long long> clock, int seconds) {
+  int in = memfd_create("stdin", 0), out = memfd_create("stdout", 0),
+      err = memfd_create("stderr", 0);
+  if (in < 0 || out < 0 || err < 0) throw std::runtime_error("memfd_create failed");
+  if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+    throw std::runtime_error("could not write the input");
+  lseek(in, 0, SEEK_SET);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    exec_program(path, clock);
+  }
+  int status = wait_child(pid, seconds * 1000);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    status = -1;  // did not end in time
+  }
+  run_result result{read_file(out), read_file(err), status};
+  close(in);
+  close(out);
+  close(err);
+  return result;
+}
+
+pty_session::pty_session(const std::string& path, std::optional<long long> clock) {
+  pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) exec_program(path, clock);
+}
+
+pty_session::~pty_session() {
+  if (status_ == -1 && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(master_);
+}
+
+bool pty_session::read_some(int ms) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  screen_.append(buffer, n);
+  return true;
+}
+
+bool pty_session::wait_for_tail(const std::string& text, int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (screen_.size() >= text.size() &&
+        screen_.compare(screen_.size() - text.size(), text.size(), text) == 0)
+      return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (!read_some(static_cast<int>(left.count()))) return false;
+  }
+}
+
+bool pty_session::wait_for(const std::string& text, int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (screen_.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
+  }
+  return true;
+}
+
+bool pty_session::waits(int ms) {
+  std::size_t before = screen_.size();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (!read_some(static_cast<int>(left.count()))) break;
+  }
+  int wait_status = 0;
+  if (status_ == -1 && waitpid(pid_, &wait_status, WNOHANG) == pid_) status_ = status_of(wait_status);
+  return screen_.size() == before && status_ == -1;
+}
+
+void pty_session::type(const std::string& keys) {
+  if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    throw std::runtime_error("could not type at the terminal");
+}
+
+void pty_session::signal(int number) { kill(pid_, number); }
+
+int pty_session::wait_exit(int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (status_ != -1) return status_;
+    while (read_some(0)) {
+    }
+    int wait_status = 0;
+    if (waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+      while (read_some(50)) {
+      }
+      status_ = status_of(wait_status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    read_some(5);
+  }
+}
+
+termios pty_session::settings() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace testing_support

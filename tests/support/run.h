@@ -1,0 +1,68 @@
+// Running a built program as a user would, and capturing what it does.
+#ifndef TESTS_SUPPORT_RUN_H
+#define TESTS_SUPPORT_RUN_H
+
+#include <termios.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+struct run_result {
+  std::string out;
+  std::string err;
+  int status;  // the exit status, or 128 + the signal that ended the run
+};
+
+// Runs the program with `input` as its standard input, both outputs redirected to files,
+// and, when `clock` is given, the C library's clock fixed at that value.  A run that has
+// not ended after `seconds` is killed.
+run_result run_program(const std::string& path, const std::string& input,
+                       std::optional<long long> clock = std::nullopt, int seconds = 20);
+
+// A program running on a pseudo-terminal: its standard input, output and error are the
+// terminal, as at a user's console.
+class pty_session {
+ public:
+  explicit pty_session(const std::string& path, std::optional<long long> clock = std::nullopt);
+  ~pty_session();
+  pty_session(const pty_session&) = delete;
+  pty_session& operator=(const pty_session&) = delete;
+
+  // Reads the terminal until everything it has shown ends with `text` (true), or until
+  // `ms` milliseconds have passed (false).
+  bool wait_for_tail(const std::string& text, int ms = 5000);
+  // Reads the terminal until what it has shown contains `text`.
+  bool wait_for(const std::string& text, int ms = 5000);
+  // True when the program shows nothing more for `ms` milliseconds and is still running.
+  bool waits(int ms = 300);
+  // Types the bytes at the terminal.
+  void type(const std::string& keys);
+  // Sends a signal to the program.
+  void signal(int number);
+  // Waits for the end of the run and returns its status (128 + signal when killed by one),
+  // or -1 when it has not ended after `ms` milliseconds.
+  int wait_exit(int ms = 5000);
+  // Everything the terminal has shown so far, with the terminal's "\r\n" line ends.
+  const std::string& screen() const { return screen_; }
+  // The terminal's settings as they are now.
+  termios settings() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool read_some(int ms);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string screen_;
+};
+
+// True when the two sets of terminal settings are the same.
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace testing_support
+
+#endif
