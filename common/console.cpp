@@ -140,7 +140,24 @@ void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
 
 void scanf(read_format<float>, float* target) { read_real(input, *target); }
 
-int getch() { return key_from_input(); }
+namespace {
+
+// The second code of a key without a character, delivered by the next key read.
+int pending_second_code = -1;
+
+}  // namespace
+
+int getch() {
+  if (pending_second_code >= 0) {
+    int code = pending_second_code;
+    pending_second_code = -1;
+    return code;
+  }
+  if (!input_is_terminal()) return key_from_input();
+  key k = read_terminal_key();
+  pending_second_code = k.second;
+  return k.code;
+}
 
 void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "common/keys.h"
+
 namespace common {
 
 bool output_is_terminal();
@@ -18,6 +20,10 @@ void write_error(const char* text);
 // Reads what standard input has, up to `capacity` bytes, waiting for at least one;
 // returns 0 at the end of input (a read error counts as the end).
 std::size_t read_input(char* buffer, std::size_t capacity);
+
+// Waits for one key press at the terminal of standard input, in raw mode only while it
+// waits.  If the run is ended by a signal meanwhile, the terminal is put back first.
+key read_terminal_key();
 
 // Ends the run at once with the exit status; nothing more is written out.
 [[noreturn]] void end_run(int status);
