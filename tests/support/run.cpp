@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -25,12 +26,16 @@ int status_of(int wait_status) {
 }
 
 // Sets up the clock and starts the program; returns only on failure.
-void exec_program(const std::string& path, std::optional<long long> clock) {
+void exec_program(const std::string& path, std::optional<long long> clock,
+                  const std::vector<std::string>& arguments = {}) {
   if (clock) {
     setenv("FAKE_CLOCK", std::to_string(*clock).c_str(), 1);
     setenv("LD_PRELOAD", FAKECLOCK_PATH, 1);
   }
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
   _exit(127);
 }
 
@@ -85,10 +90,55 @@ run_result run_program(const std::string& path, const std::string& input,
   return result;
 }
 
-pty_session::pty_session(const std::string& path, std::optional<long long> clock) {
+namespace {
+
+// The parent of a job: starts the program in its own process group in the foreground of
+// the terminal, waits for it (through its stops) and ends as it ended.
+[[noreturn]] void run_as_job(const std::string& path, std::optional<long long> clock,
+                             const std::vector<std::string>& arguments, int report) {
+  int go[2];
+  if (pipe(go) != 0) _exit(127);
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    char byte;
+    close(go[1]);
+    if (read(go[0], &byte, 1) != 1) _exit(127);  // until it is in the foreground
+    exec_program(path, clock, arguments);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  if (write(report, &job, sizeof job) != sizeof job || write(go[1], "g", 1) != 1) _exit(127);
+  for (;;) {
+    int wait_status = 0;
+    if (waitpid(job, &wait_status, WUNTRACED) != job) _exit(127);
+    if (WIFEXITED(wait_status)) _exit(WEXITSTATUS(wait_status));
+    if (WIFSIGNALED(wait_status)) {
+      signal(WTERMSIG(wait_status), SIG_DFL);
+      kill(getpid(), WTERMSIG(wait_status));
+      _exit(128 + WTERMSIG(wait_status));
+    }
+  }
+}
+
+}  // namespace
+
+pty_session::pty_session(const std::string& path, std::optional<long long> clock,
+                         const std::vector<std::string>& arguments, bool as_job) {
+  int report[2];
+  if (pipe(report) != 0) throw std::runtime_error("pipe failed");
   pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) exec_program(path, clock);
+  if (pid_ == 0) {
+    close(report[0]);
+    if (as_job) run_as_job(path, clock, arguments, report[1]);
+    exec_program(path, clock, arguments);
+  }
+  close(report[1]);
+  program_ = pid_;
+  if (as_job && read(report[0], &program_, sizeof program_) != sizeof program_)
+    throw std::runtime_error("the job did not start");
+  close(report[0]);
 }
 
 pty_session::~pty_session() {
@@ -96,10 +146,14 @@ pty_session::~pty_session() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
 }
 
 bool pty_session::read_some(int ms) {
+  if (master_ < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return false;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, ms) <= 0) return false;
   char buffer[4096];
@@ -151,7 +205,29 @@ void pty_session::type(const std::string& keys) {
     throw std::runtime_error("could not type at the terminal");
 }
 
-void pty_session::signal(int number) { kill(pid_, number); }
+void pty_session::signal(int number) { kill(program_, number); }
+
+void pty_session::hang_up() {
+  close(master_);
+  master_ = -1;
+}
+
+bool pty_session::stopped(int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    // The state is the field after the parenthesised name in /proc/<pid>/stat.
+    FILE* f = std::fopen(("/proc/" + std::to_string(program_) + "/stat").c_str(), "r");
+    char line[512] = {};
+    if (f) {
+      std::fgets(line, sizeof line, f);
+      std::fclose(f);
+    }
+    const char* close_paren = std::strrchr(line, ')');
+    if (close_paren && close_paren[1] == ' ' && close_paren[2] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
 int pty_session::wait_exit(int ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -172,6 +248,7 @@ int pty_session::wait_exit(int ms) {
 }
 
 termios pty_session::settings() const {
+  // The two sides of a pseudo-terminal share their settings.
   termios t{};
   tcgetattr(master_, &t);
   return t;

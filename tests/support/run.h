@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,7 +27,11 @@ run_result run_program(const std::string& path, const std::string& input,
 // terminal, as at a user's console.
 class pty_session {
  public:
-  explicit pty_session(const std::string& path, std::optional<long long> clock = std::nullopt);
+  // As a job, the program runs as a shell runs one: in a process group of its own in the
+  // foreground of the terminal, below a parent of the same session that waits for it (so
+  // that Ctrl-Z can stop it; the session leader itself cannot be stopped).
+  explicit pty_session(const std::string& path, std::optional<long long> clock = std::nullopt,
+                       const std::vector<std::string>& arguments = {}, bool as_job = false);
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
@@ -42,6 +47,10 @@ class pty_session {
   void type(const std::string& keys);
   // Sends a signal to the program.
   void signal(int number);
+  // Hangs up the terminal: its other side is closed, as when a terminal window is closed.
+  void hang_up();
+  // True once the program is stopped (by Ctrl-Z from outside, say), within `ms`.
+  bool stopped(int ms = 2000);
   // Waits for the end of the run and returns its status (128 + signal when killed by one),
   // or -1 when it has not ended after `ms` milliseconds.
   int wait_exit(int ms = 5000);
@@ -49,13 +58,14 @@ class pty_session {
   const std::string& screen() const { return screen_; }
   // The terminal's settings as they are now.
   termios settings() const;
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_; }
 
  private:
   bool read_some(int ms);
 
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the process started on the terminal
+  pid_t program_ = -1;  // the program: pid_, or the job below it
   int status_ = -1;
   std::string screen_;
 };
