@@ -1,0 +1,346 @@
+// ptrain as a user meets it: whole runs driven from a file, and runs at a terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+using testing_support::pty_session;
+using testing_support::run_program;
+using testing_support::same_settings;
+
+// ---- The texts of the dialogue -----------------------------------------------------------
+
+const std::string questions =
+    "Type in the correct response for these inputs 0 0:"
+    "Type in the correct response for these inputs 0 1:"
+    "Type in the correct response for these inputs 1 0:"
+    "Type in the correct response for these inputs 1 1:"
+    "Type 1 to assign your own weights or 2 to have the weights\n"
+    "assigned randomly.\n";
+
+const std::string own_weights =
+    "first weight\nsecond weight\nzeroth weight (-1 times the threshold)\n";
+
+// The start weights as printed (w[1], w[2], w[0], each "%f") and the question after them.
+std::string start(const std::string& weights) {
+  return "\nThe initial weights are " + weights + "\n" +
+         "\nWhat is the value of your correction factor? " + "\n";
+}
+
+const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
+
+// One training pattern: its line, the change or none, and the key prompt.
+std::string pattern(int i, int resp, const std::string& correct, const char* new_weights) {
+  std::string text = std::string("test inputs ") + inputs_of[i] + ", response " +
+                     std::to_string(resp) + ", correct response  " + correct + ".\n";
+  text += new_weights ? std::string("New weights ") + new_weights + " \n\n"
+                      : "No adjustment necessary\n\n";
+  return text + "Press ESC to end, any other key to continue\n\n";
+}
+
+std::string final_weights(const std::string& w1, const std::string& w2, const std::string& w0) {
+  return "The final weights are w1=" + w1 + " w2=" + w2 + " w0=" + w0 + " \n\n";
+}
+
+// The and-function worked through from weights 0, 0, 0 with correction factor 1: the
+// response to each of the 24 patterns and the weights after a change (w1, w2, w0).
+struct step {
+  int resp;
+  const char* new_weights;  // none: no change
+};
+
+const step and_function[24] = {
+    // pass 1
+    {1, "0.000000 0.000000 -1.000000"}, {0, nullptr}, {0, nullptr},
+    {0, "1.000000 1.000000 0.000000"},
+    // pass 2
+    {1, "1.000000 1.000000 -1.000000"}, {1, "1.000000 0.000000 -2.000000"}, {0, nullptr},
+    {0, "2.000000 1.000000 -1.000000"},
+    // pass 3
+    {0, nullptr}, {1, "2.000000 0.000000 -2.000000"}, {1, "1.000000 0.000000 -3.000000"},
+    {0, "2.000000 1.000000 -2.000000"},
+    // pass 4
+    {0, nullptr}, {0, nullptr}, {1, "1.000000 1.000000 -3.000000"},
+    {0, "2.000000 2.000000 -2.000000"},
+    // pass 5
+    {0, nullptr}, {1, "2.000000 1.000000 -3.000000"}, {0, nullptr}, {1, nullptr},
+    // pass 6
+    {0, nullptr}, {0, nullptr}, {0, nullptr}, {1, nullptr},
+};
+
+std::string and_function_training() {
+  const char* correct[4] = {"0", "0", "0", "1"};
+  std::string text;
+  for (int n = 0; n < 24; n++)
+    text += pattern(n % 4, and_function[n].resp, correct[n % 4], and_function[n].new_weights);
+  return text;
+}
+
+// ---- Runs driven from a file -----------------------------------------------------------
+// With standard input redirected, a key read takes the next byte that is not a line end.
+
+struct transcript {
+  const char* name;
+  std::string input;
+  std::optional<long long> clock;
+  std::string out;
+  std::string err;
+  int status;
+  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
+};
+
+class Ptrain : public testing::TestWithParam<transcript> {};
+
+TEST_P(Ptrain, Transcript) {
+  const transcript& t = GetParam();
+  auto result = run_program(PROGRAM_PATH, t.input, t.clock);
+  EXPECT_EQ(result.out, t.out);
+  EXPECT_EQ(result.err, t.err);
+  EXPECT_EQ(result.status, t.status);
+}
+
+const std::string keys_24 = "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
+const std::string no_change = pattern(0, 0, "0", nullptr) + pattern(1, 0, "0", nullptr) +
+                              pattern(2, 0, "0", nullptr);
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Ptrain,
+    testing::Values(
+        transcript{"and_function_worked_example", "0 0 0 1\n1\n0\n0\n0\n1\n" + keys_24, {},
+                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                       and_function_training() + final_weights("2.000000", "1.000000", "-3.000000"),
+                   "", 0},
+        // Seeded with 12345: w[0], w[1], w[2] = 0.301, 0.996, 0.921, printed as w1 w2 w0.
+        transcript{"random_weights", "0 0 0 1\n2\n1\n\033", 12345,
+                   questions + start("0.996000 0.921000 0.301000") +
+                       pattern(0, 1, "0", "0.996000 0.921000 -0.699000"),
+                   "", 0},
+        transcript{"esc_at_the_choice_draws_random_weights", "0 0 0 1\n\033\n1\n\033", 12345,
+                   questions + start("0.996000 0.921000 0.301000") +
+                       pattern(0, 1, "0", "0.996000 0.921000 -0.699000"),
+                   "", 0},
+        // Weights that already solve the and-function: one pass without a change.
+        transcript{"a_pass_without_change_ends_training", "0 0 0 1\n1\n1 1 -1.5\n1\nabcd", {},
+                   questions + own_weights + start("1.000000 1.000000 -1.500000") + no_change +
+                       pattern(3, 1, "1", nullptr) +
+                       final_weights("1.000000", "1.000000", "-1.500000"),
+                   "", 0},
+        transcript{"esc_after_the_fourth_pattern_of_such_a_pass", "0 0 0 1\n1\n1 1 -1.5\n1\nabc\033",
+                   {},
+                   questions + own_weights + start("1.000000 1.000000 -1.500000") + no_change +
+                       pattern(3, 1, "1", nullptr),
+                   "", 0},
+        // 0.1 + 0.2 - 0.3 in stored floats lies just below 0: the response to (1, 1) is 0.
+        transcript{"stored_weights_sum_below_zero", "0 0 0 0\n1\n0.1\n0.2\n-0.3\n1\nwxyz", {},
+                   questions + own_weights + start("0.100000 0.200000 -0.300000") + no_change +
+                       pattern(3, 0, "0", nullptr) +
+                       final_weights("0.100000", "0.200000", "-0.300000"),
+                   "", 0},
+        // -32768 - 1 wraps to 32767 in 16 bits: the change adds 32767 times corr.
+        transcript{"correct_response_minus_32768", "-32768 0 0 0\n1\n0 0 0\n1\n\033", {},
+                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                       pattern(0, 1, "-32768", "0.000000 0.000000 32767.000000"),
+                   "", 0},
+        transcript{"end_of_input_at_a_key_read", "0 0 0 1\n1\n0 0 0\n1\n", {},
+                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                       pattern(0, 1, "0", "0.000000 0.000000 -1.000000"),
+                   "", 0},
+        // A letter: no later number read stores anything, and the next key read takes it.
+        transcript{"a_letter_stops_the_number_reads_and_is_the_next_key", "0 1 1 1\n1\n0.5 x\n", {},
+                   questions + own_weights + start("0.500000 0.000000 0.000000") +
+                       pattern(0, 1, "0", "0.500000 0.000000 0.000000") +
+                       pattern(1, 1, "1", nullptr),
+                   "", 0}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultStop, Ptrain,
+    testing::Values(
+        // The infinite w[1] times the input 0 of pattern 0 is invalid.
+        transcript{"infinite_weight", "0 0 0 0\n1\n+INF 0 0\n1\n", {},
+                   questions + own_weights + start("+INF 0.000000 0.000000"),
+                   "Floating point error: Domain.\n", 1},
+        // (diff * corr) * x[0][1]: minus infinity times the input 0.
+        transcript{"infinite_correction_factor", "0 0 0 0\n1\n0 0 0\n+INF\n", {},
+                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                       "test inputs 0 0, response 1, correct response  0.\n",
+                   "Floating point error: Domain.\n", 1},
+        // 32767 * 3e38 is beyond the float range when it is stored into w[0].
+        transcript{"weight_beyond_the_float_range", "-32768 0 0 0\n1\n0 0 0\n3e38\n", {},
+                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                       "test inputs 0 0, response 1, correct response  -32768.\n",
+                   "Floating point error: Overflow.\n", 1}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- Runs at a terminal ------------------------------------------------------------------
+
+const std::string first_prompt = "Type in the correct response for these inputs 0 0:";
+
+// Starts ptrain at a terminal and answers up to the first key read of training, with
+// weights 0, 0, 0 and correction factor 1 (responses of the and-function).
+struct training_at_a_terminal {
+  explicit training_at_a_terminal(bool as_job = false)
+      : tty(PROGRAM_PATH, std::nullopt, {}, as_job) {}
+  pty_session tty;
+  termios before{};
+
+  void start() {
+    ASSERT_TRUE(tty.wait_for_tail("\033[H\033[2J" + first_prompt)) << tty.screen();
+    before = tty.settings();
+    tty.type("0 0 0 1\n");
+    ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n")) << tty.screen();
+    tty.type("1");
+    ASSERT_TRUE(tty.wait_for_tail("first weight\r\n")) << tty.screen();
+    tty.type("0\n0\n0\n1\n");
+    ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"))
+        << tty.screen();
+  }
+
+  int patterns_shown() const {
+    int n = 0;
+    for (std::size_t at = 0; (at = tty.screen().find("test inputs", at)) != std::string::npos; at++)
+      n++;
+    return n;
+  }
+};
+
+TEST(PtrainTerminal, PromptsAreShownBeforeEachWaitAndOneLineAnswersAllFour) {
+  pty_session tty(PROGRAM_PATH);
+  ASSERT_TRUE(tty.wait_for_tail("\033[H\033[2J" + first_prompt)) << tty.screen();
+  EXPECT_TRUE(tty.waits());
+  tty.type("0 0 0 1\n");
+  // The other three prompts follow at once; the key read then waits for a new key and does
+  // not take the line end that the number reads left.
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt + "0 0 0 1\r\n" +
+                                "Type in the correct response for these inputs 0 1:"
+                                "Type in the correct response for these inputs 1 0:"
+                                "Type in the correct response for these inputs 1 1:"
+                                "Type 1 to assign your own weights or 2 to have the weights\r\n"
+                                "assigned randomly.\r\n"))
+      << tty.screen();
+  EXPECT_TRUE(tty.waits());
+  // The key is not echoed.
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\nfirst weight\r\n")) << tty.screen();
+  EXPECT_TRUE(tty.waits());
+}
+
+TEST(PtrainTerminal, TheTerminalIsRawOnlyWhileAKeyReadWaits) {
+  training_at_a_terminal t;
+  t.start();
+  termios during = t.tty.settings();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+TEST(PtrainTerminal, ALoneEscEndsTheRunAtOnce) {
+  training_at_a_terminal t;
+  t.start();
+  auto pressed = std::chrono::steady_clock::now();
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  auto taken = std::chrono::steady_clock::now() - pressed;
+  EXPECT_LT(taken, std::chrono::milliseconds(500));  // the key itself is decided in 25 ms
+  EXPECT_EQ(t.patterns_shown(), 1);
+}
+
+TEST(PtrainTerminal, ACursorKeyCountsAsTwoPresses) {
+  training_at_a_terminal t;
+  t.start();
+  t.tty.type("\033[A");
+  // Past pattern 1 without waiting, then waiting after pattern 2.
+  ASSERT_TRUE(t.tty.wait_for("test inputs 1 0,")) << t.tty.screen();
+  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  EXPECT_TRUE(t.tty.waits());
+  EXPECT_EQ(t.patterns_shown(), 3);
+  t.tty.type("q");
+  ASSERT_TRUE(t.tty.wait_for("test inputs 1 1,"));
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+TEST(PtrainTerminal, CtrlCAtAKeyReadIsAKeyAndGoesOn) {
+  training_at_a_terminal t;
+  t.start();
+  t.tty.type("\x03");
+  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  EXPECT_TRUE(t.tty.waits());
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+}
+
+TEST(PtrainTerminal, KeysTypedAheadAreDeliveredInOrder) {
+  training_at_a_terminal t;
+  t.start();
+  // Three keys at once, the last Esc: two more patterns, then the end.
+  t.tty.type("ab\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_EQ(t.patterns_shown(), 3);
+}
+
+TEST(PtrainTerminal, AWholeRunAtTheTerminalEndsWithTheFinalWeights) {
+  training_at_a_terminal t;
+  t.start();
+  for (int n = 1; n < 24; n++) {
+    t.tty.type(n % 2 ? " " : "\r");
+    ASSERT_TRUE(t.tty.wait_for_tail(n == 23 ? std::string("\r\n\r\n")
+                                            : "Press ESC to end, any other key to continue\r\n\r\n"));
+  }
+  t.tty.type("\r");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_NE(t.tty.screen().find("The final weights are w1=2.000000 w2=1.000000 w0=-3.000000 \r\n"),
+            std::string::npos)
+      << t.tty.screen();
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+class PtrainEndedBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(PtrainEndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
+  training_at_a_terminal t;
+  t.start();
+  t.tty.signal(GetParam());
+  EXPECT_EQ(t.tty.wait_exit(), 128 + GetParam());
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PtrainEndedBySignal,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(PtrainTerminal, StoppedFromOutsideTheTerminalIsPutBackAndTheKeyReadGoesOn) {
+  training_at_a_terminal t(true);  // a job: Ctrl-Z can stop it
+  t.start();
+  t.tty.signal(SIGTSTP);
+  ASSERT_TRUE(t.tty.stopped());
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+  t.tty.signal(SIGCONT);
+  ASSERT_FALSE(t.tty.stopped(200));
+  t.tty.type("k");
+  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  EXPECT_EQ(t.tty.settings().c_lflag & ICANON, 0u);  // raw again while it waits
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+TEST(PtrainTerminal, AHungUpTerminalReadsAsEsc) {
+  // Started with hang-ups ignored, as under nohup: the key read finds the terminal gone.
+  pty_session tty("/bin/sh", std::nullopt, {"-c", "trap '' HUP; exec " PROGRAM_PATH});
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  tty.type("0 0 0 1\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
+  tty.hang_up();
+  EXPECT_EQ(tty.wait_exit(), 0);
+}
+
+}  // namespace
