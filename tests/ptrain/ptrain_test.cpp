@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run.h"
@@ -184,6 +185,17 @@ const std::string first_prompt = "Type in the correct response for these inputs 
 
 // Starts ptrain at a terminal and answers up to the first key read of training, with
 // weights 0, 0, 0 and correction factor 1 (responses of the and-function).
+// True once the terminal is in raw mode, within `ms`: the program switches to it only after
+// the text before its key read is out, so a check right after that text races the switch.
+bool raw_within(const pty_session& tty, int ms = 2000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while ((tty.settings().c_lflag & (ICANON | ECHO | ISIG)) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 struct training_at_a_terminal {
   explicit training_at_a_terminal(bool as_job = false)
       : tty(PROGRAM_PATH, std::nullopt, {}, as_job) {}
@@ -200,6 +212,8 @@ struct training_at_a_terminal {
     tty.type("0\n0\n0\n1\n");
     ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"))
         << tty.screen();
+    // Keys typed from here on meet the key read, not the line input (Ctrl-C as a key).
+    ASSERT_TRUE(raw_within(tty));
   }
 
   int patterns_shown() const {
@@ -234,8 +248,7 @@ TEST(PtrainTerminal, PromptsAreShownBeforeEachWaitAndOneLineAnswersAllFour) {
 TEST(PtrainTerminal, TheTerminalIsRawOnlyWhileAKeyReadWaits) {
   training_at_a_terminal t;
   t.start();
-  termios during = t.tty.settings();
-  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_TRUE(raw_within(t.tty));
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
@@ -273,6 +286,7 @@ TEST(PtrainTerminal, CtrlCAtAKeyReadIsAKeyAndGoesOn) {
   t.start();
   t.tty.type("\x03");
   ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
   EXPECT_TRUE(t.tty.waits());
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
@@ -327,7 +341,7 @@ TEST(PtrainTerminal, StoppedFromOutsideTheTerminalIsPutBackAndTheKeyReadGoesOn) 
   ASSERT_FALSE(t.tty.stopped(200));
   t.tty.type("k");
   ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
-  EXPECT_EQ(t.tty.settings().c_lflag & ICANON, 0u);  // raw again while it waits
+  EXPECT_TRUE(raw_within(t.tty));  // raw again while it waits
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
