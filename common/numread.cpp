@@ -224,9 +224,12 @@ bool read_real(byte_input& in, float& target) {
       exponent_negative = in.peek() == '-';
       in.take();
     }
-    long long exponent = 0;  // held below 10^6: beyond that every value is 0 or infinite
+    // Held below 10^17: beyond that every value is 0 or infinite, however many zeros
+    // before the first digit or digits before the point an entry has (far fewer than
+    // 10^16), and the sum with the point stays far inside the range of its type.
+    long long exponent = 0;
     for (int c = in.peek(); is_digit(c); c = in.peek()) {
-      if (exponent < 1000000) exponent = exponent * 10 + (c - '0');
+      if (exponent < 10000000000000000) exponent = exponent * 10 + (c - '0');
       in.take();
     }
     d.point += exponent_negative ? -exponent : exponent;

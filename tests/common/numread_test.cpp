@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string far_past_halfway = "16777217." + std::string(300, '0') + "1";
 const std::string cancelled_by_exponent = "0." + std::string(188, '0') + "1e189";
 const std::string shifted_back = "1" + std::string(252, '0') + "e-252";
+// Ten million zeros after the point, made up for by an exponent of eight digits: 1.
+const std::string cancelled_far = "0." + std::string(9999999, '0') + "1e10000000";
 
 INSTANTIATE_TEST_SUITE_P(
     Rounding, ReadReal,
@@ -137,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Just above halfway by a digit far beyond those kept: up.
                     real_case{far_past_halfway, true, 16777218.0f, ""},
                     real_case{cancelled_by_exponent, true, 1.0f, ""},
-                    real_case{shifted_back, true, 1.0f, ""}));
+                    real_case{shifted_back, true, 1.0f, ""},
+                    real_case{cancelled_far, true, 1.0f, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     EndsOfTheRange, ReadReal,
