@@ -1,0 +1,264 @@
+// What each program does with each kind of bad entry: one transcript per cell of the
+// README's "Bad input" table.  A program joins the table by adding its rows below.
+//
+// Every expected text is worked out from the entry rules and the program's dialogue: a read
+// that meets a letter stores nothing and leaves the letter, so every later read fails; a
+// lone sign is taken and the next read goes on after it; at the end of input every read
+// stores nothing; "%d" keeps the low 16 bits of 40000 (-25536); 1e39 and +INF are an
+// infinity; -NAN a not-a-number; a variable that no read sets is 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+using testing_support::run_program;
+
+const std::string domain = "Floating point error: Domain.\n";
+const std::string divide_by_zero = "Floating point error: Divide by 0.\n";
+const std::string exp_overflow = "exp: OVERFLOW error\n";
+
+std::string times(const std::string& text, int n) {
+  std::string all;
+  for (int i = 0; i < n; i++) all += text;
+  return all;
+}
+
+// ---- tlunit ------------------------------------------------------------------------------
+
+const std::string tlunit_prompts =
+    "Please enter weight 1: Please enter weight 2: Please enter the threshold: ";
+
+// The picture with w1, T and w2 as "%4.3f" prints them, and the heads of the table.
+std::string tlunit_picture(const std::string& w1, const std::string& t, const std::string& w2) {
+  return tlunit_prompts + "\n\n-->(1)\\ \n       \\ " + w1 + "\n        \\\n         (out) " + t +
+         " -->\n        /\n       / " + w2 + "\n-->(2)/\n\n           inputs\n"
+         "       X1          X2        output\n";
+}
+
+// The four rows, with the outputs for (0,0), (0,1), (1,0), (1,1).
+std::string tlunit_rows(const char* outputs) {
+  const char* inputs[4] = {"0           0", "0           1", "1           0", "1           1"};
+  std::string text;
+  for (int i = 0; i < 4; i++) text += std::string("       ") + inputs[i] + "          " + outputs[i] + "\n";
+  return text;
+}
+
+// ---- ptrain ------------------------------------------------------------------------------
+
+const std::string ptrain_questions =
+    "Type in the correct response for these inputs 0 0:"
+    "Type in the correct response for these inputs 0 1:"
+    "Type in the correct response for these inputs 1 0:"
+    "Type in the correct response for these inputs 1 1:"
+    "Type 1 to assign your own weights or 2 to have the weights\n"
+    "assigned randomly.\n";
+const std::string ptrain_own = "first weight\nsecond weight\nzeroth weight (-1 times the threshold)\n";
+
+// The start weights as printed (w[1], w[2], w[0]) and the question that follows them.
+std::string ptrain_start(const std::string& weights) {
+  return "\nThe initial weights are " + weights + "\n\nWhat is the value of your correction factor? \n";
+}
+
+// One pattern's line: inputs, response, correct response.
+std::string ptrain_test(const char* inputs, int resp, const std::string& correct) {
+  return std::string("test inputs ") + inputs + ", response " + std::to_string(resp) +
+         ", correct response  " + correct + ".\n";
+}
+
+// The rest of a pattern after its line: the change (w[1], w[2], w[0]) or none, the key prompt.
+std::string ptrain_change(const char* weights) {
+  return (weights ? std::string("New weights ") + weights + " \n\n" : "No adjustment necessary\n\n") +
+         "Press ESC to end, any other key to continue\n\n";
+}
+
+const char* const zeros = "0.000000 0.000000 0.000000";
+
+// ---- sigmoid -----------------------------------------------------------------------------
+
+const std::string sigmoid_prompts =
+    "The gain of the sigmoid function is k.\nPlease type in the value of k (<= 100):\n";
+
+// Rows for x = -5.0, -4.5, ... (the first `count` of the 21), each with the output text
+// and the number of blanks before the "+".
+std::string sigmoid_rows(int count, const char* out, int blanks) {
+  std::string text;
+  for (int i = 0; i < count; i++) {
+    char in[16];
+    std::snprintf(in, sizeof in, "%6.2f", -5.0 + 0.5 * i);
+    text += std::string("IN=") + in + " OUT=" + out + " |" + std::string(blanks, ' ') + "+\n";
+  }
+  return text;
+}
+
+// ---- slopetab ----------------------------------------------------------------------------
+
+const std::string slopetab_question = "What do you wish to use for h?";
+
+std::string slopetab_echo(const std::string& h) {
+  return slopetab_question + "The value of h, the change in the input, is " + h + ".\n";
+}
+
+// ---- The table ---------------------------------------------------------------------------
+
+struct bad_entry {
+  const char* program;
+  const char* kind;
+  std::string input;
+  int status;
+  std::string err;
+  std::string out;  // the whole of standard output; empty when `parts` says what it holds
+  std::vector<std::pair<std::string, int>> parts = {};  // texts and how often each occurs
+  std::optional<long long> clock = std::nullopt;
+  friend void PrintTo(const bad_entry& e, std::ostream* os) { *os << e.program << "_" << e.kind; }
+};
+
+// The paths of the programs of this build, by name.
+std::map<std::string, std::string> built_programs() {
+  std::map<std::string, std::string> paths;
+  std::ifstream list(PROGRAMS_LIST);
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream fields(line);
+    std::string name, path;
+    if (std::getline(fields, name, '\t') && std::getline(fields, path, '\t')) paths[name] = path;
+  }
+  return paths;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+class BadInput : public testing::TestWithParam<bad_entry> {};
+
+TEST_P(BadInput, Transcript) {
+  const bad_entry& e = GetParam();
+  static const auto paths = built_programs();
+  auto path = paths.find(e.program);
+  if (path == paths.end()) GTEST_SKIP() << e.program << " is not built";
+  auto result = run_program(path->second, e.input, e.clock);
+  EXPECT_EQ(result.status, e.status);
+  EXPECT_EQ(result.err, e.err);
+  if (e.parts.empty()) {
+    EXPECT_EQ(result.out, e.out);
+  }
+  for (const auto& [part, count] : e.parts)
+    EXPECT_EQ(occurrences(result.out, part), count) << "\"" << part << "\" in\n" << result.out;
+}
+
+std::string name_of(const testing::TestParamInfo<bad_entry>& info) {
+  return std::string(info.param.program) + "_" + info.param.kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tlunit, BadInput,
+    testing::Values(
+        // Letters at weight 1: no read stores; all three stay 0.
+        bad_entry{"tlunit", "letters", "abc 1 1\n", 0, "",
+                  tlunit_picture("0.000", "0.000", "0.000") + tlunit_rows("1111")},
+        // A lone sign at weight 1 is taken: w1 stays 0, the next reads take 1 and 1.
+        bad_entry{"tlunit", "lone_sign", "- 1 1\n", 0, "",
+                  tlunit_picture("0.000", "1.000", "1.000") + tlunit_rows("0101")},
+        // The input ends after weight 1: w2 and T stay 0.
+        bad_entry{"tlunit", "end_of_input", "-1", 0, "",
+                  tlunit_picture("-1.000", "0.000", "0.000") + tlunit_rows("1100")},
+        // An infinite weight is drawn, then its product with the input 0 is invalid.
+        bad_entry{"tlunit", "1e39", "1e39 1 1\n", 1, domain, tlunit_picture("+INF", "1.000", "1.000")},
+        // An infinite threshold with finite weights: no sum reaches it.
+        bad_entry{"tlunit", "plus_INF", "1 1 +INF\n", 0, "",
+                  tlunit_picture("1.000", "+INF", "1.000") + tlunit_rows("0000")},
+        // A not-a-number weight: the first comparison is invalid.
+        bad_entry{"tlunit", "minus_NAN", "-NAN 1 1\n", 1, domain, tlunit_picture("-NAN", "1.000", "1.000")}),
+    name_of);
+
+INSTANTIATE_TEST_SUITE_P(
+    Ptrain, BadInput,
+    testing::Values(
+        // Letters at weight 1: every number read fails from there (weights and factor 0),
+        // and the key reads take the letters one by one, then the end of input is Esc.
+        bad_entry{"ptrain", "letters", "0 0 0 1\n1\nabc\n", 0, "",
+                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
+                      ptrain_test("0 0", 1, "0") + ptrain_change(zeros) +
+                      ptrain_test("0 1", 1, "0") + ptrain_change(zeros) +
+                      ptrain_test("1 0", 1, "0") + ptrain_change(zeros) +
+                      ptrain_test("1 1", 1, "1") + ptrain_change(nullptr)},
+        // A lone sign at the first response is taken: r[0] stays 0, the next three read 1.
+        bad_entry{"ptrain", "lone_sign", "- 1 1 1\n1\n0 0 0 1\nk\n", 0, "",
+                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
+                      ptrain_test("0 0", 1, "0") + ptrain_change("0.000000 0.000000 -1.000000") +
+                      ptrain_test("0 1", 0, "1") + ptrain_change("0.000000 1.000000 0.000000")},
+        // The input ends after two responses: the key read at the weight choice is Esc
+        // (random weights, clock 12345), the factor stays 0, the next key read ends the run.
+        bad_entry{"ptrain", "end_of_input", "0 0", 0, "",
+                  ptrain_questions + ptrain_start("0.996000 0.921000 0.301000") +
+                      ptrain_test("0 0", 1, "0") + ptrain_change("0.996000 0.921000 0.301000"),
+                  {}, 12345},
+        // 40000 as the first response is -25536: diff is -25537 and w[0] moves by it.
+        bad_entry{"ptrain", "40000", "40000 0 0 1\n1\n0 0 0 1\n", 0, "",
+                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
+                      ptrain_test("0 0", 1, "-25536") + ptrain_change("0.000000 0.000000 -25537.000000")},
+        // An infinite first weight: its product with the input 0 of pattern 0 is invalid.
+        bad_entry{"ptrain", "1e39", "0 0 0 1\n1\n1e39 0 0 1\n", 1, domain,
+                  ptrain_questions + ptrain_own + ptrain_start("+INF 0.000000 0.000000")},
+        // An infinite factor: the first change of w[1] multiplies it by the input 0.
+        bad_entry{"ptrain", "plus_INF", "0 0 0 1\n1\n0 0 0 +INF\n", 1, domain,
+                  ptrain_questions + ptrain_own + ptrain_start(zeros) + ptrain_test("0 0", 1, "0")},
+        // A not-a-number bias weight: the comparison of the first sum is invalid.
+        bad_entry{"ptrain", "minus_NAN", "0 0 0 1\n1\n0 0 -NAN 1\n", 1, domain,
+                  ptrain_questions + ptrain_own + ptrain_start("0.000000 0.000000 -NAN")}),
+    name_of);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sigmoid, BadInput,
+    testing::Values(
+        // The gain stays 0 after letters, a lone sign or the end of input: every output
+        // is 0.5, twenty blanks before each "+".
+        bad_entry{"sigmoid", "letters", "abc\n", 0, "", sigmoid_prompts + sigmoid_rows(21, "0.5000", 20)},
+        bad_entry{"sigmoid", "lone_sign", "- 2\n", 0, "", sigmoid_prompts + sigmoid_rows(21, "0.5000", 20)},
+        bad_entry{"sigmoid", "end_of_input", "", 0, "", sigmoid_prompts + sigmoid_rows(21, "0.5000", 20)},
+        // An infinite gain: the ten rows below 0 each after the exp message, then 0 times
+        // infinity in the row for 0.
+        bad_entry{"sigmoid", "1e39", "1e39\n", 1, times(exp_overflow, 10) + domain,
+                  sigmoid_prompts + sigmoid_rows(10, "0.0000", 0)},
+        bad_entry{"sigmoid", "plus_INF", "+INF\n", 1, times(exp_overflow, 10) + domain,
+                  sigmoid_prompts + sigmoid_rows(10, "0.0000", 0)},
+        // A not-a-number gain: the exponential's first comparison is invalid, no row.
+        bad_entry{"sigmoid", "minus_NAN", "-NAN\n", 1, domain, sigmoid_prompts}),
+    name_of);
+
+// Every slope of an infinite step is 0; the first and last rows as the reference table has them.
+const std::vector<std::pair<std::string, int>> slopetab_infinite_step = {
+    {slopetab_echo("  +INF"), 1},
+    {"increase/h=0.0000  OUT*(1-OUT)=", 21},
+    {"IN= -5.00 OUT=0.0067      increase/h=0.0000  OUT*(1-OUT)=0.0066\n", 1},
+    {"IN=  5.00 OUT=0.9933      increase/h=0.0000  OUT*(1-OUT)=0.0066\n", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Slopetab, BadInput,
+    testing::Values(
+        // The step stays 0 after letters, a lone sign or the end of input, and it is the
+        // divisor of the slope: the first row's 0 / 0 is invalid.
+        bad_entry{"slopetab", "letters", "abc\n", 1, domain, slopetab_echo("0.0000")},
+        bad_entry{"slopetab", "lone_sign", "+\n", 1, domain, slopetab_echo("0.0000")},
+        bad_entry{"slopetab", "end_of_input", "", 1, domain, slopetab_echo("0.0000")},
+        bad_entry{"slopetab", "1e39", "1e39\n", 0, "", "", slopetab_infinite_step},
+        bad_entry{"slopetab", "plus_INF", "+INF\n", 0, "", "", slopetab_infinite_step},
+        // A not-a-number step: x + h is not a number, and the exponential's comparison of it
+        // is invalid.
+        bad_entry{"slopetab", "minus_NAN", "-NAN\n", 1, domain, slopetab_echo("  -NAN")},
+        bad_entry{"slopetab", "zero_divisor", "0\n", 1, domain, slopetab_echo("0.0000")}),
+    name_of);
+
+}  // namespace
