@@ -112,6 +112,10 @@ else
   done
 fi
 
-echo "fuzz: $passed passed, $failed failed (work folder $work)"
-[ "$failed" -eq 0 ] && rm -rf "$work"
+if [ "$failed" -eq 0 ]; then
+  rm -rf "$work"
+else
+  echo "fuzz: the logs and failing inputs are in $work"
+fi
+echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
