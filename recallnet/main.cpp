@@ -14,26 +14,27 @@
 
 using namespace common;
 
-// The most updates a run can need when every entry lies from -5 to 6.
+// The most updates a run can need when every entry lies from -5 to 6, where no net input
+// wraps.
 //
-// An update that does not change its unit leaves every other unit as it was, so a unit
-// that is unstable stays so until it is drawn, and its update then changes it.  Units are
-// drawn by bits 16 to 18 of the generator's state, which follow the state modulo 2^19 on
-// one cycle of 2^19 draws; in that cycle the longest run of draws that misses a unit is
-// 122 long.  So while the network is unstable a state changes within 123 updates, and the
-// update that ends the loop is itself a change (or the first update of a test pattern that
-// is already stable).
+// Waiting: an update of an unstable unit always changes its state, and an unstable unit
+// becomes stable only when some state changes.  Units are drawn by bits 16 to 18 of the
+// generator's state, which run through one cycle of 2^19 draws whatever the seed, and in
+// that cycle the longest run of draws that misses a unit is 122 long.  So while some unit
+// is unstable a state changes within 123 updates.  The update that ends the loop is itself
+// a change, unless it is the first update of a test pattern that was already stable.
 //
-// The states change at most 510 times.  A unit whose start state is not -1 or +1 (a test
-// entry other than 0 or 1) changes once to -1 or +1 when it is first updated: at most 8
-// changes.  Between those, every change flips a -1/+1 unit against its net input, which
-// lowers the energy, minus one half of the sum of t[i][j] * y[i] * y[j], by twice the
-// magnitude of that net input, so the n units with states -1 and +1 never return to a
-// state they had: at most 2^n - 1 flips.  For n from 0 to 8 this gives 502 flips in all.
+// Changes: a unit that starts in a state other than -1 or +1 (a test entry other than 0 or
+// 1) changes once to -1 or +1 when first drawn, at most 8 changes.  Between those, every
+// change turns a -1/+1 unit to the sign of its net input, which lowers the energy, minus
+// one half of the sum of t[i][j] * y[i] * y[j], by twice the magnitude of that net input.
+// So the n units with states -1 and +1 never return to a state they had: at most 2^n - 1
+// changes, 502 for n from 0 to 8 in all, and 510 changes with the first ones.
 //
-// 510 changes of at most 123 updates each make 62730 updates.  A run still unstable after
-// that many has entries beyond -5 to 6, whose weights or net inputs have wrapped, and may
-// have no stable state at all; it stops with a message and the status below.
+// 510 changes of at most 123 updates each make 62730 updates; random runs with such entries
+// need about 140 at most.  A run still unstable after 62730 updates has larger entries,
+// whose weights or net inputs wrap, and may have no stable state at all: it stops with a
+// message on standard error and exit status 2.
 const std::int32_t most_updates = 510 * 123;
 const char* const no_stable_state = "No stable state after 62730 updates.\n";
 const int no_stable_state_status = 2;
@@ -71,7 +72,7 @@ int main() {
   int16 act;                                 // net input of the unit updated or tested
   int16 converge;                            // 1 when every unit was found stable
   int16 i, j, k;
-  std::int32_t updates = 0;
+  std::int32_t updates = 0;                  // updates so far: 32 bits, the bound is above 32767
 
   printf("Type in the patterns like this:\n0 1 1 1 0 0 1 0\n\n");
   printf("Type in the first (A) pattern:  \n");
