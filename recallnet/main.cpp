@@ -71,7 +71,7 @@ int main() {
   int16 t[9][9];                             // weights, t[i][j] between units i and j
   int16 act;                                 // net input of the unit updated or tested
   int16 converge;                            // 1 when every unit was found stable
-  int16 i, j, k;
+  int16 i, j, k;                             // counters; i the unit updated, k the unit tested
   std::int32_t updates = 0;                  // updates so far: 32 bits, the bound is above 32767
 
   printf("Type in the patterns like this:\n0 1 1 1 0 0 1 0\n\n");
