@@ -14,7 +14,9 @@ using namespace networks;
 using testing_support::pty_session;
 using testing_support::run_program;
 
-std::string zero_one(int r) { return std::to_string(r % 2); }
+std::string zero_one(int r) {
+  return std::to_string(r % 2);
+}
 
 TEST(Annealnet, ExampleRunByteForByte) {
   auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         // bigm 0 makes t 0; act is the negated cost of (4,4): 3 / 0, then 0 / 0.
         fault_case{"zero_with_the_chosen_cost_below_zero", "0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 -3\n",
                    dialogue + "old x44 = 1  ", "Floating point error: Divide by 0.\n"},
-        fault_case{"zero_with_the_chosen_cost_zero", "-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 0\n",
+        fault_case{"zero_with_the_chosen_cost_zero",
+                   "-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 0\n",
                    dialogue + "old x44 = 1  ", "Floating point error: Domain.\n"},
         // Ten times 3.5e37 is beyond the largest float: the start temperature overflows.
         fault_case{"above_a_tenth_of_the_float_range", "1 1 1 1\n1 3.5e37 1 1\n1 1 1 1\n1 1 1 1\n",

@@ -69,10 +69,9 @@ TEST(Gradenet, AStateOfExactlyOneHalfIsReportedAsZero) {
   EXPECT_EQ(result.status, 0);
 }
 
-const char* zero_largest = "-1 -2 -3 -4\n-5 -6 -7 -8\n-9 -10 -11 -12\n-13 -14 -15 0\n";
-
 TEST(Gradenet, ALargestCostOfZeroStopsTheRunRightAfterTheLastCost) {
-  auto result = run_program(PROGRAM_PATH, zero_largest, 1700000000);
+  auto result = run_program(
+      PROGRAM_PATH, "-1 -2 -3 -4\n-5 -6 -7 -8\n-9 -10 -11 -12\n-13 -14 -15 0\n", 1700000000);
   EXPECT_EQ(result.out, dialogue);
   EXPECT_EQ(result.err, "Floating point error: Divide by 0.\n");
   EXPECT_EQ(result.status, 1);
@@ -90,8 +89,9 @@ TEST(GradenetTerminal, ALargestCostOfZeroStopsTheRunAtTheSixteenthCost) {
   EXPECT_TRUE(tty.waits());  // fifteen costs: still reading
   tty.type("0\n");
   EXPECT_EQ(tty.wait_exit(), 1);
-  const std::string end = "What are the costs for row 4?\r\n-13 -14 -15\r\n0\r\n"
-                          "Floating point error: Divide by 0.\r\n";
+  const std::string end =
+      "What are the costs for row 4?\r\n-13 -14 -15\r\n0\r\n"
+      "Floating point error: Divide by 0.\r\n";
   EXPECT_EQ(tail(tty.screen(), end.size()), end);
 }
 

@@ -14,7 +14,9 @@ using namespace networks;
 using testing_support::pty_session;
 using testing_support::run_program;
 
-std::string zero_one(int r) { return std::to_string(r % 2); }
+std::string zero_one(int r) {
+  return std::to_string(r % 2);
+}
 
 TEST(Stepnet, ExampleRunByteForByte) {
   auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
@@ -66,9 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
     CostEntry, StepnetFirstStep,
     testing::Values(
         // bigm stays -100: -200 + 150 + 2 * 200 = 350.
-        first_step{"all_at_or_below_minus_100",
-                   "-100 -150 -100 -150\n-150 -150 -150 -150\n-150 -100 -150 -150\n-150 -150 -150 -150\n",
-                   "old x44 = 1  Activization =  350.00000  new x44 = 1 \n"},
+        first_step{
+            "all_at_or_below_minus_100",
+            "-100 -150 -100 -150\n-150 -150 -150 -150\n-150 -100 -150 -150\n-150 -150 -150 -150\n",
+            "old x44 = 1  Activization =  350.00000  new x44 = 1 \n"},
         // The largest cost 20, typed three ways: 40 - 20 - 2 * 40 = -60.
         first_step{"several_equal_largest", "20 3 3 3\n3 3 20.0 3\n3 3 3 3\n3 3 3 2e1\n",
                    "old x44 = 1  Activization =  -60.00000  new x44 = 0 \n"},
@@ -127,7 +130,8 @@ TEST(Stepnet, AnAssignmentOnceReachedIsNeverLeft) {
 TEST(Stepnet, ALargestCostOfZeroNeverFaultsAndTurnsEveryChosenUnitOn) {
   // Cost (i, j) is -0.25 * (4 (i - 1) + j - 1): 0, -0.25, ..., -3.75.
   std::string input;
-  for (int n = 0; n < 16; n++) input += (n ? " -" : "") + std::to_string(n / 4) + "." + std::to_string(n % 4 * 25);
+  for (int n = 0; n < 16; n++)
+    input += (n ? " -" : "") + std::to_string(n / 4) + "." + std::to_string(n % 4 * 25);
   auto result = run_program(PROGRAM_PATH, input + "\n", 1700000000);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
@@ -143,19 +147,22 @@ TEST(Stepnet, ALargestCostOfZeroNeverFaultsAndTurnsEveryChosenUnitOn) {
 
 TEST(StepnetTerminal, EachRowPromptIsOnTheScreenBeforeTheProgramWaits) {
   pty_session tty(PROGRAM_PATH, 1700000000);
-  ASSERT_TRUE(tty.wait_for_tail(
-      "Type in the rows of costs like this:\r\n12 13.6 16 23.1\r\nWhat are the costs for row 1?\r\n"))
+  ASSERT_TRUE(
+      tty.wait_for_tail("Type in the rows of costs like this:\r\n12 13.6 16 23.1\r\nWhat are the "
+                        "costs for row 1?\r\n"))
       << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type("12 13.5 16 23\n");
-  ASSERT_TRUE(tty.wait_for_tail("12 13.5 16 23\r\nWhat are the costs for row 2?\r\n")) << tty.screen();
+  ASSERT_TRUE(tty.wait_for_tail("12 13.5 16 23\r\nWhat are the costs for row 2?\r\n"))
+      << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type("14 9.5\n");  // half a row: the program waits for the rest, with no prompt
   ASSERT_TRUE(tty.wait_for_tail("What are the costs for row 2?\r\n14 9.5\r\n")) << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type("21 11 7 18 12.5 15\n");  // the rest of row 2 and all of row 3
-  ASSERT_TRUE(tty.wait_for_tail("21 11 7 18 12.5 15\r\nWhat are the costs for row 3?\r\n"
-                                "What are the costs for row 4?\r\n"))
+  ASSERT_TRUE(
+      tty.wait_for_tail("21 11 7 18 12.5 15\r\nWhat are the costs for row 3?\r\n"
+                        "What are the costs for row 4?\r\n"))
       << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type("20 16.25 8 13\n");
@@ -172,9 +179,10 @@ TEST(StepnetTerminal, AReplyStartingWithALetterIsNotWaitedOn) {
   tty.type("5 6 x\n");
   // The remaining prompts follow at once, and the run goes through to its end.
   EXPECT_EQ(tty.wait_exit(), 0) << tty.screen();
-  EXPECT_NE(tty.screen().find("5 6 x\r\nWhat are the costs for row 2?\r\nWhat are the costs for row 3?"
-                              "\r\nWhat are the costs for row 4?\r\nold x44 = 1  "),
-            std::string::npos)
+  EXPECT_NE(
+      tty.screen().find("5 6 x\r\nWhat are the costs for row 2?\r\nWhat are the costs for row 3?"
+                        "\r\nWhat are the costs for row 4?\r\nold x44 = 1  "),
+      std::string::npos)
       << tty.screen();
   EXPECT_NE(tty.screen().find("The total cost is"), std::string::npos);
 }
