@@ -96,6 +96,21 @@ TEST(Stepnet, TheTotalCountsOnlyTheCostsThatWereRead) {
   EXPECT_EQ(tail(result.out, std::string(total).size()), total);
 }
 
+TEST(Stepnet, AnInfiniteOrUndefinedCostStopsTheRun) {
+  const std::string domain = "Floating point error: Domain.\n";
+  // An infinite cost makes bigm infinite: the first column term of the first activation is
+  // 0 times infinity or infinity less infinity.
+  auto infinite = run_program(PROGRAM_PATH, "1 1 1 1\n1 1e39 1 1\n1 1 1 1\n1 1 1 1\n", 12345);
+  EXPECT_EQ(infinite.out, dialogue + "old x44 = 1  ");
+  EXPECT_EQ(infinite.err, domain);
+  EXPECT_EQ(infinite.status, 1);
+  // A cost that is no number cannot be compared with bigm: the entry stops at it.
+  auto undefined = run_program(PROGRAM_PATH, "1 +NAN 1 1\n", 12345);
+  EXPECT_EQ(undefined.out, dialogue.substr(0, dialogue.find("row 1?\n") + 7));
+  EXPECT_EQ(undefined.err, domain);
+  EXPECT_EQ(undefined.status, 1);
+}
+
 bool is_assignment(const int x[5][5]) {
   for (int n = 1; n <= 4; n++) {
     int row = 0, column = 0;
