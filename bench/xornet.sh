@@ -5,9 +5,11 @@
 # What a run costs: each pass draws two inputs, calls sig three times (an exponential of
 # 20 series terms in the extended format each), evaluates about sixty further extended
 # operations, every one checked for the three faults, stores 21 floats and formats one
-# pass line of about 52 bytes.  The longest run writes about 1.7 MB.  Redirected, the
-# output leaves in 8 KB blocks; on a terminal each printf is one write, so the run makes
-# one write per pass line and never one per character.
+# pass line of about 52 bytes.  Most of the time goes to the three exponentials, whose
+# series terms cost a checked multiply, divide and add each; formatting and writing the
+# line take a few per cent.  The longest run writes about 1.7 MB.  Redirected, the output
+# leaves in 8 KB blocks; on a terminal each printf is one write, so the run makes one
+# write per pass line and never one per character.
 #
 #     bench/xornet.sh [PROGRAM] [RUNS]     (default build/release/xornet/xornet, 5 runs)
 set -u

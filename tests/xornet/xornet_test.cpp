@@ -136,16 +136,17 @@ std::vector<std::string> pass_lines(const std::string& text) {
 }
 
 TEST(XornetTraining, EndsOnThePassWhoseMseReachesOneHundredth) {
-  // mse falls to 0.01 or below in pass 68 of 100 (the model: show 20 100 50); it cannot
-  // fall that far before pass 44, since each pass keeps at least 0.9 of it.
-  auto result = run_program(PROGRAM_PATH, "20\n100\n", 50);
+  // Each pass keeps at least 0.9 of mse, so no run can reach 0.01 before pass 44.  Of all
+  // 65536 seeds at correction factor 15, the quickest learner reaches it in pass 55 of 100,
+  // and that pass's line is the last (the model: show 15 100 23473).
+  auto result = run_program(PROGRAM_PATH, "15\n100\n", 23473);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(pass_lines(result.out).size(), 68u);
+  EXPECT_EQ(pass_lines(result.out).size(), 55u);
   const std::string tail =
-      "i=67 input= 0 0 output=   0.08098  mse=   0.01062\n"
-      "i=68 input= 1 1 output=   0.05744  mse=   0.00989\n" +
-      report("  -3.14653", "   5.87936", "  -6.07279", "  -3.39677", "  -9.74139", "   5.93895",
-             "  -3.07618", "   5.95264", "   6.27973");
+      "i=54 input= 1 0 output=   0.95117  mse=   0.01021\n"
+      "i=55 input= 1 0 output=   0.95462  mse=   0.00940\n" +
+      report("  -3.15892", "   5.71841", "  -5.84253", "  -3.69416", "  -5.67960", "   6.29877",
+             "  -2.91283", "   6.49066", "   6.19777");
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }
@@ -169,7 +170,7 @@ TEST(XornetTraining, ThirtyTwoThousandSevenHundredSixtySevenPassesThenTheReport)
   } cases[] = {
       // No weight moves: the start weights (the model: show 0 32767 1).
       {"0\n32767\n", "i=32767 input= 0 0 output=   0.99166  mse=   0.62548", start_weights},
-      // The model: show 1 32767 1.
+      // The model: show 1 32767 1 (a few minutes).
       {"1\n32767\n", "i=32767 input= 0 0 output=   0.00775  mse=   0.16408",
        report("   1.07938", "  -6.03741", "  -9.67641", "  -2.54394", "   3.30847", "  -9.23967",
               "  -0.22800", "  -6.85175", "   6.71551")},
