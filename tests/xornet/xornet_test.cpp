@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Worked out by hand for clock 1, inputs 0 0 in pass 1.  With beta = +INF, w05, w35 and
-// w45 become -INF, so cr3 and cr4 are +INF, w03 and w04 +INF, and step 20,
+// w45 become -INF, so cr3 and cr4 are +INF, w03 and w04 +INF, and the change of w13,
 // beta * cr3 * in1, multiplies an infinity by the input 0: an invalid operation, before
 // the pass line.  With beta = +NAN pass 1 prints as usual (beta enters no output of it)
 // while every weight becomes a not-a-number; pass 2 hands sig a not-a-number, and the
