@@ -39,7 +39,7 @@ longest_input() {
     xornet) printf '0\n32767\n' ;;         # no weight moves: mse stays high, all passes run
     annealnet | stepnet | gradenet) printf '12 13.6 16 23.1\n9 8 7 6\n1 2 3 4\n5 5 5 5\n' ;;
     recallnet)  # entries so large that no state is stable: the run stops at its bound
-      for ((p = 0; p < 4; p++)); do printf '200 -200 200 -200 -200 200 -200 200\n'; done ;;
+      printf '0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 1 1 1 0 0 1 0\n' ;;
     *) printf '1\n' ;;
   esac
 }
