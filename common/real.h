@@ -16,14 +16,33 @@
 // message "Floating point error: <fault>." on standard error and exit status 1.  The
 // ordered comparisons are signalling: a not-a-number on either side is an invalid
 // operation.  Underflow and inexact results never stop a run.
+//
+// The extended format is the x87 unit's: a 64-bit significand and a 15-bit exponent.
+// Where `long double` is that format it holds an ext; elsewhere (or when the build asks
+// for it with COMMON_SOFTWARE_EXT) the same format computed in software does, bit for
+// bit, so that every machine prints the same digits.
 #ifndef COMMON_REAL_H
 #define COMMON_REAL_H
 
+#include <cfloat>
 #include <cstdint>
+
+#if defined(COMMON_SOFTWARE_EXT)
+#include "common/soft_ext.h"
+#elif LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
+#error "long double is not the x87 extended format here: build with COMMON_SOFTWARE_EXT"
+#endif
 
 namespace common {
 
 using int16 = std::int16_t;
+
+// What an ext holds.
+#if defined(COMMON_SOFTWARE_EXT)
+using ext_value = soft::extended;
+#else
+using ext_value = long double;
+#endif
 
 class ext {
  public:
@@ -47,7 +66,7 @@ class ext {
   friend ext scale2(ext value, int power);
 
  private:
-  long double v_;
+  ext_value v_;
 };
 
 // Rounds to float, as a store into a float variable or a float parameter does.

@@ -1,4 +1,5 @@
-// The extended format on the x87 unit: `long double` with its 64-bit significand.
+// The evaluation rule over the extended format: on the x87 unit its own `long double`,
+// elsewhere the same format in software (soft_ext.h), whose operators give the same bits.
 //
 // Faults are found by looking at the operands and the result of each operation, never by
 // traps or by the exception flags, so that no compiler's choice of instructions or order
@@ -13,32 +14,29 @@
 
 #include <cfenv>
 #include <cmath>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "long double has fewer than 64 significand bits on this machine: the programs "
-              "need the x87 extended format for their arithmetic");
 
 namespace common {
 
 namespace {
 
 // Rounding to nearest with ties to even, the full 64-bit precision of the x87 unit and
-// no flushing of denormals, set once before main and never changed.
+// no flushing of denormals, set once before main and never changed.  The float and
+// double operations of the software format and of the number reader run in it too.
 [[gnu::constructor]] void set_arithmetic_state() { std::fesetenv(FE_DFL_ENV); }
 
-bool is_nan(long double v) { return std::isnan(v); }
-bool is_finite(long double v) { return std::isfinite(v); }
+using std::isfinite;
+using std::isnan;
+using std::ldexp;
 
-long double checked(long double result, long double a, long double b) {
-  if (is_nan(result) && !is_nan(a) && !is_nan(b)) fault_stop(fault::domain);
-  if (!is_finite(result) && !is_nan(result) && is_finite(a) && is_finite(b))
+ext_value checked(ext_value result, ext_value a, ext_value b) {
+  if (isnan(result) && !isnan(a) && !isnan(b)) fault_stop(fault::domain);
+  if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b))
     fault_stop(fault::overflow);
   return result;
 }
 
-void check_ordered(long double a, long double b) {
-  if (is_nan(a) || is_nan(b)) fault_stop(fault::domain);
+void check_ordered(ext_value a, ext_value b) {
+  if (isnan(a) || isnan(b)) fault_stop(fault::domain);
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ ext operator*(ext a, ext b) {
 }
 
 ext operator/(ext a, ext b) {
-  if (b.v_ == 0 && a.v_ != 0 && is_finite(a.v_)) fault_stop(fault::divide_by_zero);
+  if (b.v_ == 0 && a.v_ != 0 && isfinite(a.v_)) fault_stop(fault::divide_by_zero);
   a.v_ = checked(a.v_ / b.v_, a.v_, b.v_);
   return a;
 }
@@ -90,23 +88,23 @@ bool operator>=(ext a, ext b) {
 
 float to_float(ext value) {
   float f = static_cast<float>(value.v_);
-  if (!is_finite(f) && is_finite(value.v_)) fault_stop(fault::overflow);
+  if (!std::isfinite(f) && isfinite(value.v_)) fault_stop(fault::overflow);
   return f;
 }
 
 double to_double(ext value) {
   double d = static_cast<double>(value.v_);
-  if (!is_finite(d) && is_finite(value.v_)) fault_stop(fault::overflow);
+  if (!std::isfinite(d) && isfinite(value.v_)) fault_stop(fault::overflow);
   return d;
 }
 
 int16 to_int(ext value) {
-  if (!(value.v_ > -32769.0L && value.v_ < 32768.0L)) fault_stop(fault::domain);
+  if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);
   return static_cast<int16>(static_cast<int>(value.v_));
 }
 
 ext scale2(ext value, int power) {
-  value.v_ = std::ldexp(value.v_, power);
+  value.v_ = ldexp(value.v_, power);
   return value;
 }
 
