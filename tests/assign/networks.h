@@ -1,0 +1,112 @@
+// What the tests of the three assignment networks share: the text of the cost dialogue,
+// the generator's draws for a clock value, the step lines of a transcript and the report.
+#ifndef TESTS_ASSIGN_NETWORKS_H
+#define TESTS_ASSIGN_NETWORKS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace networks {
+
+// The instructions and the four row prompts, as a run that reads its costs without a
+// pause shows them.
+inline const std::string dialogue =
+    "Type in the rows of costs like this:\n12 13.6 16 23.1\n"
+    "What are the costs for row 1?\nWhat are the costs for row 2?\n"
+    "What are the costs for row 3?\nWhat are the costs for row 4?\n";
+
+// The example matrix of the transcripts: every cost a sum of powers of two, so that the
+// activations of 0/1 units are exact; the largest cost is 23.  Each program's folder holds
+// the exact model's whole transcript of it at clock 1700000000, example_1700000000.txt,
+// written in tests/model by
+//   python3 -c 'import sys, stepnet; sys.stdout.write(stepnet.model(
+//       "12 13.5 16 23 14 9.5 21 11 7 18 12.5 15 20 16.25 8 13".split(), 1700000000)["out"])'
+// (annealnet, gradenet alike).
+inline const std::string example_costs =
+    "12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n";
+
+// The first `count` draws after seeding with the clock: the state takes the clock's low
+// 16 bits, each draw steps it to state * 22695477 + 1 modulo 2^32 and gives its bits 16
+// to 30.
+inline std::vector<int> draws(long long clock, int count) {
+  std::uint32_t state = static_cast<std::uint16_t>(clock);
+  std::vector<int> result;
+  for (int n = 0; n < count; n++) {
+    state = state * 22695477u + 1u;
+    result.push_back(static_cast<int>((state >> 16) & 0x7FFF));
+  }
+  return result;
+}
+
+// One step line: the unit, and the three values as printed (without padding).
+struct step {
+  int i1, j1;
+  std::string old_state, act, new_state;
+};
+
+// The step lines of a transcript, in order.
+inline std::vector<step> steps_of(const std::string& out) {
+  static const std::regex line(
+      "old x([1-4])([1-4]) = +(\\S+)  Activization = +(\\S+)  new x([1-4])([1-4]) = +(\\S+) \n");
+  std::vector<step> result;
+  for (std::sregex_iterator m(out.begin(), out.end(), line), end; m != end; ++m) {
+    EXPECT_EQ((*m)[1], (*m)[5]);
+    EXPECT_EQ((*m)[2], (*m)[6]);
+    result.push_back({std::stoi((*m)[1]), std::stoi((*m)[2]), (*m)[3], (*m)[4], (*m)[7]});
+  }
+  return result;
+}
+
+// The report for 16 cells given row by row as "0" and "1", without its total line.
+inline std::string report(const std::string& cells) {
+  std::string text = "\nThe final assignments are: \n\n";
+  for (int n = 0; n < 16; n++) {
+    text += std::string(" ") + cells[n] + " ";
+    if (n % 4 == 3) text += "\n";
+  }
+  return text;
+}
+
+// The last `count` characters of a text (all of it when shorter).
+inline std::string tail(const std::string& text, std::size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+// A file kept beside the test's source.
+inline std::string file_beside(const std::string& source, const std::string& name) {
+  std::ifstream in(source.substr(0, source.rfind('/') + 1) + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Checks that a whole run took its draws in the order of the dialogue and the steps: the
+// 16 start states first, then `per_step` draws at every step, the first two choosing the
+// row and the column.  A unit's first old state is its start state, shown by `start`.
+template <class Start>
+void expect_draws_followed(const std::string& out, long long clock, int per_step, Start start) {
+  std::vector<step> lines = steps_of(out);
+  ASSERT_EQ(lines.size(), 250u);
+  std::vector<int> r = draws(clock, 16 + 250 * per_step);
+  bool seen[5][5] = {};
+  for (int k = 0; k < 250; k++) {
+    const step& s = lines[k];
+    EXPECT_EQ(s.i1, r[16 + per_step * k] % 4 + 1) << "step " << k + 1;
+    EXPECT_EQ(s.j1, r[16 + per_step * k + 1] % 4 + 1) << "step " << k + 1;
+    if (!seen[s.i1][s.j1]) {
+      EXPECT_EQ(s.old_state, start(r[(s.i1 - 1) * 4 + s.j1 - 1])) << "unit " << s.i1 << s.j1;
+    }
+    seen[s.i1][s.j1] = true;
+  }
+}
+
+}  // namespace networks
+
+#endif
