@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run.h"
@@ -200,6 +201,10 @@ struct training_at_a_terminal {
     tty.type("0\n0\n0\n1\n");
     ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"))
         << tty.screen();
+    // The key read makes the terminal raw just after the prompt: a Ctrl-C typed before
+    // that would be a signal, not a key.
+    for (int n = 0; n < 1000 && (tty.settings().c_lflag & ISIG) != 0; n++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   int patterns_shown() const {
@@ -273,6 +278,7 @@ TEST(PtrainTerminal, CtrlCAtAKeyReadIsAKeyAndGoesOn) {
   t.start();
   t.tty.type("\x03");
   ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
   EXPECT_TRUE(t.tty.waits());
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
