@@ -16,19 +16,22 @@ constexpr std::uint16_t sign_bit = 0x8000;
 constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
 constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
-constexpr int bias = 16383;
 
-// A binary format: its precision in bits and the exponents of its smallest and largest
-// normal values.
+// A binary format: the bits of its significand (the integer bit included) and of its
+// exponent.  In a float or a double the integer bit is not stored.
 struct format {
   int precision;
-  int min_exponent;
-  int max_exponent;
+  int exponent_bits;
+
+  int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
+  int min_exponent() const { return 1 - max_exponent(); }
+  int stored() const { return precision - 1; }
+  int width() const { return precision + exponent_bits; }
 };
 
-constexpr format x87{64, -16382, 16383};
-constexpr format binary64{53, -1022, 1023};
-constexpr format binary32{24, -126, 127};
+constexpr format x87{64, 15};
+constexpr format binary64{53, 11};
+constexpr format binary32{24, 8};
 
 extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
   extended v;
@@ -44,7 +47,9 @@ bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
 bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }
 
 extended zero(bool negative) { return make(negative ? sign_bit : 0, 0); }
-extended infinity(bool negative) { return make((negative ? sign_bit : 0) | max_field, integer_bit); }
+extended infinity(bool negative) {
+  return make((negative ? sign_bit : 0) | max_field, integer_bit);
+}
 // What the x87 unit gives for an invalid operation.
 const extended indefinite = make(sign_bit | max_field, integer_bit | quiet_bit);
 
@@ -57,9 +62,9 @@ struct unpacked {
 };
 
 unpacked unpack(extended v) {
-  if (field(v) != 0) return {negative(v), field(v) - bias, v.significand};
+  if (field(v) != 0) return {negative(v), field(v) - x87.max_exponent(), v.significand};
   int shift = std::countl_zero(v.significand);  // a denormal
-  return {negative(v), x87.min_exponent - shift, v.significand << shift};
+  return {negative(v), x87.min_exponent() - shift, v.significand << shift};
 }
 
 // A value rounded to a format: kept times 2^quantum, or an infinity on overflow.
@@ -72,7 +77,7 @@ struct rounded {
 // Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
 // nearest with ties to even, below the smallest normal value on the grid of the denormals.
 rounded round(const format& f, int exponent, u128 significand) {
-  int quantum = std::max(exponent, f.min_exponent) - (f.precision - 1);
+  int quantum = std::max(exponent, f.min_exponent()) - (f.precision - 1);
   int drop = quantum - (exponent - 127);  // at least 64
   u128 kept = 0, rest = significand, half = u128(1) << 127;
   if (drop > 128) return {0, quantum, false};  // below half the smallest denormal
@@ -86,7 +91,7 @@ rounded round(const format& f, int exponent, u128 significand) {
     kept >>= 1;
     quantum++;
   }
-  return {static_cast<std::uint64_t>(kept), quantum, quantum + f.precision - 1 > f.max_exponent};
+  return {static_cast<std::uint64_t>(kept), quantum, quantum + f.precision - 1 > f.max_exponent()};
 }
 
 extended pack(bool negative, int exponent, u128 significand) {
@@ -94,47 +99,53 @@ extended pack(bool negative, int exponent, u128 significand) {
   if (r.overflow) return infinity(negative);
   std::uint16_t s = negative ? sign_bit : 0;
   if ((r.kept & integer_bit) == 0) return make(s, r.kept);  // a denormal or zero
-  return make(s | static_cast<std::uint16_t>(r.quantum + 63 + bias), r.kept);
+  return make(s | static_cast<std::uint16_t>(r.quantum + 63 + x87.max_exponent()), r.kept);
 }
 
-// The bits of a float or double (precision p, so p - 1 stored significand bits) for a
-// finite nonzero value, rounded once.
-std::uint64_t pack_binary(const format& f, bool negative, int exponent, u128 significand) {
-  int stored = f.precision - 1;
-  int width = f.precision == 24 ? 32 : 64;
-  std::uint64_t sign = std::uint64_t(negative) << (width - 1);
-  std::uint64_t exponent_bits = std::uint64_t((1 << (width - 1 - stored)) - 1) << stored;
-  rounded r = round(f, exponent, significand);
-  if (r.overflow) return sign | exponent_bits;  // an infinity
-  if ((r.kept >> stored) == 0) return sign | r.kept;  // a denormal or zero
-  int biased = r.quantum + stored + (1 - f.min_exponent);
-  return sign | std::uint64_t(biased) << stored | (r.kept & ((std::uint64_t(1) << stored) - 1));
+// The bits of a value rounded once to a float or a double; a not-a-number keeps its sign
+// and the top of its payload, and is quiet, as the x87 unit stores it.
+std::uint64_t to_binary(const format& f, extended v) {
+  std::uint64_t sign = std::uint64_t(negative(v)) << (f.width() - 1);
+  std::uint64_t all_ones = ((std::uint64_t(1) << f.exponent_bits) - 1) << f.stored();
+  std::uint64_t fraction_mask = (std::uint64_t(1) << f.stored()) - 1;
+  if (isnan(v)) {
+    std::uint64_t payload = (v.significand & ~integer_bit) >> (64 - f.precision);
+    return sign | all_ones | std::uint64_t(1) << (f.stored() - 1) | payload;
+  }
+  if (is_infinite(v)) return sign | all_ones;
+  if (is_zero(v)) return sign;
+  unpacked u = unpack(v);
+  rounded r = round(f, u.exponent, u128(u.significand) << 64);
+  if (r.overflow) return sign | all_ones;
+  if ((r.kept >> f.stored()) == 0) return sign | r.kept;  // a denormal or zero
+  std::uint64_t biased = static_cast<std::uint64_t>(r.quantum + f.stored() + f.max_exponent());
+  return sign | biased << f.stored() | (r.kept & fraction_mask);
 }
 
-// A float or double given by its bits: a not-a-number keeps its sign and the top of its
+// A float or a double given by its bits, exactly; a not-a-number keeps its sign and its
 // payload, and is quieted, as the x87 unit loads it.
-extended unpack_binary(const format& f, std::uint64_t bits) {
-  int stored = f.precision - 1;
-  int width = f.precision == 24 ? 32 : 64;
-  bool neg = (bits >> (width - 1)) & 1;
-  int exponent_field = static_cast<int>((bits >> stored) & ((1u << (width - 1 - stored)) - 1));
-  std::uint64_t fraction = bits & ((std::uint64_t(1) << stored) - 1);
-  int max_binary_field = (1 << (width - 1 - stored)) - 1;
-  if (exponent_field == max_binary_field) {
+extended from_binary(const format& f, std::uint64_t bits) {
+  bool neg = (bits >> (f.width() - 1)) & 1;
+  int exponent_field =
+      static_cast<int>((bits >> f.stored()) & ((std::uint64_t(1) << f.exponent_bits) - 1));
+  std::uint64_t fraction = bits & ((std::uint64_t(1) << f.stored()) - 1);
+  if (exponent_field == (1 << f.exponent_bits) - 1) {
     if (fraction == 0) return infinity(neg);
-    return make((neg ? sign_bit : 0) | max_field, integer_bit | quiet_bit | fraction << (64 - f.precision));
+    return make((neg ? sign_bit : 0) | max_field,
+                integer_bit | quiet_bit | fraction << (64 - f.precision));
   }
   if (exponent_field == 0 && fraction == 0) return zero(neg);
-  std::uint64_t m = exponent_field == 0 ? fraction : fraction | std::uint64_t(1) << stored;
-  int exponent = (exponent_field == 0 ? f.min_exponent : exponent_field - (1 - f.min_exponent)) - stored;
-  // m times 2^exponent, exactly
+  // m times 2^exponent
+  std::uint64_t m = exponent_field == 0 ? fraction : fraction | std::uint64_t(1) << f.stored();
+  int exponent =
+      (exponent_field == 0 ? f.min_exponent() : exponent_field - f.max_exponent()) - f.stored();
   int top = 63 - std::countl_zero(m);
   return pack(neg, exponent + top, u128(m) << (127 - top));
 }
 
 // The not-a-number that an operation on a not-a-number gives.
 extended propagate(extended a, extended b) {
-  extended nan = !isnan(b) ? a : !isnan(a) ? b : a;
+  extended nan = isnan(a) ? a : b;
   if (isnan(a) && isnan(b)) {
     bool quiet_a = (a.significand & quiet_bit) != 0, quiet_b = (b.significand & quiet_bit) != 0;
     if (quiet_a != quiet_b) {
@@ -154,6 +165,11 @@ u128 shift_sticky(u128 v, int shift) {
   if (shift == 0) return v;
   if (shift >= 128) return v != 0;
   return (v >> shift) | u128((v & ((u128(1) << shift) - 1)) != 0);
+}
+
+int leading_zeros(u128 v) {
+  std::uint64_t high = static_cast<std::uint64_t>(v >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
 // Magnitude order of two finite or infinite values.
@@ -177,8 +193,7 @@ extended add(extended a, extended b) {
   u128 small = shift_sticky(u128(y.significand) << 63, x.exponent - y.exponent);
   u128 sum = x.negative == y.negative ? big + small : big - small;
   if (sum == 0) return zero(false);
-  int shift = sum >> 64 != 0 ? std::countl_zero(static_cast<std::uint64_t>(sum >> 64))
-                             : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+  int shift = leading_zeros(sum);
   return pack(x.negative, x.exponent + 1 - shift, sum << shift);
 }
 
@@ -187,18 +202,19 @@ extended add(extended a, extended b) {
 extended::extended(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  *this = unpack_binary(binary32, bits);
+  *this = from_binary(binary32, bits);
 }
 
 extended::extended(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  *this = unpack_binary(binary64, bits);
+  *this = from_binary(binary64, bits);
 }
 
 extended::extended(int value) {
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude = value < 0
+                                ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                : static_cast<std::uint64_t>(value);
   if (magnitude == 0) {
     *this = zero(false);
     return;
@@ -208,50 +224,33 @@ extended::extended(int value) {
 }
 
 extended::operator float() const {
-  std::uint32_t bits;
-  if (isnan(*this)) {
-    bits = std::uint32_t(negative(*this)) << 31 | 0x7fc00000u |
-           (static_cast<std::uint32_t>(significand >> 40) & 0x7fffffu);
-  } else if (is_infinite(*this)) {
-    bits = std::uint32_t(negative(*this)) << 31 | 0x7f800000u;
-  } else if (is_zero(*this)) {
-    bits = std::uint32_t(negative(*this)) << 31;
-  } else {
-    unpacked u = unpack(*this);
-    bits = static_cast<std::uint32_t>(pack_binary(binary32, u.negative, u.exponent, u128(u.significand) << 64));
-  }
+  std::uint32_t bits = static_cast<std::uint32_t>(to_binary(binary32, *this));
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }
 
 extended::operator double() const {
-  std::uint64_t bits;
-  if (isnan(*this)) {
-    bits = std::uint64_t(negative(*this)) << 63 | 0x7ff8000000000000u | ((significand >> 11) & 0xfffffffffffffu);
-  } else if (is_infinite(*this)) {
-    bits = std::uint64_t(negative(*this)) << 63 | 0x7ff0000000000000u;
-  } else if (is_zero(*this)) {
-    bits = std::uint64_t(negative(*this)) << 63;
-  } else {
-    unpacked u = unpack(*this);
-    bits = pack_binary(binary64, u.negative, u.exponent, u128(u.significand) << 64);
-  }
+  std::uint64_t bits = to_binary(binary64, *this);
   double d;
   std::memcpy(&d, &bits, sizeof d);
   return d;
 }
 
 extended::operator int() const {
-  if (!isfinite(*this) || is_zero(*this)) return isnan(*this) || is_infinite(*this) ? INT32_MIN : 0;
+  if (!isfinite(*this)) return INT32_MIN;  // the x87 unit's integer indefinite
+  if (is_zero(*this)) return 0;
   unpacked u = unpack(*this);
   if (u.exponent < 0) return 0;
   if (u.exponent > 30) return INT32_MIN;
   std::uint64_t magnitude = u.significand >> (63 - u.exponent);
-  return static_cast<int>(u.negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  return static_cast<int>(u.negative ? -static_cast<std::int64_t>(magnitude)
+                                     : static_cast<std::int64_t>(magnitude));
 }
 
-extended operator+(extended a, extended b) { return add(a, b); }
+extended operator+(extended a, extended b) {
+  return add(a, b);
+}
 
 extended operator-(extended a, extended b) {
   if (isnan(b)) return propagate(a, b);
@@ -262,7 +261,8 @@ extended operator-(extended a, extended b) {
 extended operator*(extended a, extended b) {
   if (isnan(a) || isnan(b)) return propagate(a, b);
   bool neg = negative(a) != negative(b);
-  if (is_infinite(a) || is_infinite(b)) return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
+  if (is_infinite(a) || is_infinite(b))
+    return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
   if (is_zero(a) || is_zero(b)) return zero(neg);
   unpacked x = unpack(a), y = unpack(b);
   u128 product = u128(x.significand) * y.significand;  // exact, from 2^126 up
@@ -302,18 +302,24 @@ bool operator<(extended a, extended b) {
   return negative(a) ? larger_magnitude(a, b) : larger_magnitude(b, a);
 }
 
-bool operator<=(extended a, extended b) { return a < b || a == b; }
+bool operator<=(extended a, extended b) {
+  return a < b || a == b;
+}
 bool operator>(extended a, extended b) { return b < a; }
-bool operator>=(extended a, extended b) { return b < a || a == b; }
+bool operator>=(extended a, extended b) {
+  return b < a || a == b;
+}
 
-bool isnan(extended value) { return field(value) == max_field && value.significand != integer_bit; }
+bool isnan(extended value) {
+  return field(value) == max_field && value.significand != integer_bit;
+}
 bool isfinite(extended value) { return field(value) != max_field; }
 
 extended ldexp(extended value, int power) {
   if (isnan(value)) return propagate(value, value);
   if (is_infinite(value) || is_zero(value)) return value;
   unpacked u = unpack(value);
-  power = std::clamp(power, -3 * bias, 3 * bias);
+  power = std::clamp(power, -100000, 100000);  // beyond either end of the range, or exact
   return pack(u.negative, u.exponent + power, u128(u.significand) << 64);
 }
 

@@ -8,8 +8,8 @@
 //   - results below the smallest normal value are denormals, rounded once;
 //   - a result beyond the largest finite value is an infinity;
 //   - an invalid operation gives the x87 "indefinite", a negative quiet not-a-number;
-//   - a not-a-number operand comes out quieted; of two, the one with the larger
-//     significand (on a tie, the larger whole value, positive over negative).
+//   - a not-a-number operand comes out quieted; of two, the quiet one, else the one
+//     with the larger significand, else the positive one.
 // Rounding to float and to double is one rounding from the exact value, with denormals.
 // The operators and conversions stand for those of `long double`, so that the rule of
 // real.cpp reads the same over both.

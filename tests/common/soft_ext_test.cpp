@@ -75,18 +75,18 @@ class operands {
       case 0:
         return make(negative, 0, 0);
       case 1:
-        return make(negative, 0x7fff, top);
-      case 2:
+        return make(negative, 0x7fff, top);  // infinity
+      case 2:  // a quiet not-a-number
         return make(negative, 0x7fff, top | top >> 1 | ((r >> (rng_() % 64)) & ((top >> 2) - 1)));
-      case 3:
+      case 3:  // a denormal
         return make(negative, 0, (r >> 1 >> (rng_() % 63)) | 1);
-      case 4:
+      case 4:  // near the smallest normal
         return make(negative, 1 + static_cast<int>(rng_() % 4), top | r);
-      case 5:
+      case 5:  // near the largest
         return make(negative, 0x7ffe - static_cast<int>(rng_() % 4), top | r);
-      case 6:
+      case 6:  // near 1
         return make(negative, 16382 + static_cast<int>(rng_() % 3), top | r);
-      case 7:
+      case 7:  // few bits set: exact results and halfway cases
         return make(negative, 16383 - 80 + static_cast<int>(rng_() % 160), top | few_bits());
       case 8: {
         float f;
@@ -101,10 +101,11 @@ class operands {
       }
       case 10:
         return static_cast<long double>(static_cast<int>(r % 70001) - 35000);
-      case 11:
+      case 11:  // anywhere in the range
         return make(negative, 1 + static_cast<int>(rng_() % 0x7ffe), top | r);
-      case 12:
-        return make(negative, 16383 - 70 + static_cast<int>(rng_() % 140), top | (rng_() % 2 ? ~std::uint64_t(0) : 0));
+      case 12:  // all bits set, or only the top one: carries
+        return make(negative, 16383 - 70 + static_cast<int>(rng_() % 140),
+                    top | (rng_() % 2 ? ~std::uint64_t(0) : 0));
       default:
         return make(negative, 16383 - 70 + static_cast<int>(rng_() % 140), top | r);
     }
@@ -114,13 +115,14 @@ class operands {
   long double partner(long double a) {
     extended e = soft_of(a);
     switch (rng_() % 6) {
-      case 0:
+      case 0: {  // a neighbour, of either sign; a normal value stays one, a denormal too
+        bool normal = (e.sign_exponent & 0x7fff) != 0;
         e.significand += static_cast<std::uint64_t>(rng_() % 5) - 2;
-        if ((e.sign_exponent & 0x7fff) != 0) e.significand |= top;
-        else e.significand &= ~top;  // a denormal stays one
+        e.significand = normal ? e.significand | top : e.significand & ~top;
         if (bit()) e.sign_exponent ^= 0x8000;
         return x87_of(e);
-      case 1: {
+      }
+      case 1: {  // smaller by up to 70 binary places
         int field = (e.sign_exponent & 0x7fff) - static_cast<int>(rng_() % 70);
         if (field < 1 || field > 0x7ffe) return next();
         return make(bit(), field, top | few_bits());
@@ -131,7 +133,9 @@ class operands {
   }
 
   std::uint64_t raw() { return rng_(); }
-  int power() { return bit() ? static_cast<int>(rng_() % 80) - 40 : static_cast<int>(rng_() % 70000) - 35000; }
+  int power() {
+    return bit() ? static_cast<int>(rng_() % 80) - 40 : static_cast<int>(rng_() % 70000) - 35000;
+  }
 
  private:
   bool bit() { return rng_() & 1; }
@@ -146,78 +150,71 @@ class operands {
 
 constexpr int rounds = 400000;
 
-TEST(SoftExt, ArithmeticGivesTheBitsOfTheX87Unit) {
+// The four operations and the comparisons on one pair; false, with a report, where the
+// software differs from the x87 unit.
+bool pair_agrees(long double a, long double b) {
+  extended x = soft_of(a), y = soft_of(b);
+  struct {
+    const char* name;
+    long double expected;
+    extended got;
+  } results[] = {
+      {"+", a + b, x + y}, {"-", a - b, x - y}, {"*", a * b, x * y}, {"/", a / b, x / y}};
+  bool agrees = true;
+  for (const auto& r : results) {
+    if (!same(r.expected, r.got)) {
+      agrees = false;
+      ADD_FAILURE() << hex(a) << " " << r.name << " " << hex(b) << ": x87 " << hex(r.expected)
+                    << ", software " << hex(x87_of(r.got));
+    }
+  }
+  bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
+  bool got[] = {x == y, x != y, x < y, x <= y, x > y, x >= y};
+  if (std::memcmp(expected, got, sizeof got) != 0) {
+    agrees = false;
+    ADD_FAILURE() << "comparisons of " << hex(a) << " and " << hex(b);
+  }
+  return agrees;
+}
+
+TEST(SoftExt, ArithmeticAndComparisonsAsOnTheX87Unit) {
   operands gen;
   int failures = 0;
   for (int n = 0; n < rounds && failures < 10; n++) {
-    long double a = gen.next(), b = gen.partner(a);
-    extended x = soft_of(a), y = soft_of(b);
-    struct {
-      const char* name;
-      long double expected;
-      extended got;
-    } results[] = {{"+", a + b, x + y}, {"-", a - b, x - y}, {"*", a * b, x * y}, {"/", a / b, x / y}};
-    for (const auto& r : results) {
-      if (!same(r.expected, r.got)) {
-        failures++;
-        ADD_FAILURE() << hex(a) << " " << r.name << " " << hex(b) << ": x87 " << hex(r.expected)
-                      << ", software " << hex(x87_of(r.got));
-      }
-    }
-  }
-}
-
-// The values at the ends of every range and the special values, each with both signs.
-std::vector<long double> edges() {
-  std::vector<long double> v;
-  for (bool negative : {false, true}) {
-    for (auto [field, significand] : std::initializer_list<std::pair<int, std::uint64_t>>{
-             {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, top - 1}, {0, top >> 1}, {1, top}, {1, ~std::uint64_t(0)},
-             {2, top}, {16383, top}, {16383, top | 1}, {16383, ~std::uint64_t(0)}, {16382, ~std::uint64_t(0)},
-             {16383 + 63, top}, {16383 - 64, top}, {0x7ffe, top}, {0x7ffe, ~std::uint64_t(0)},
-             {0x7ffd, ~std::uint64_t(0)}, {0x7fff, top}, {0x7fff, top | top >> 1}, {0x7fff, top | top >> 1 | 5},
-             {0x7fff, top | 5}, {0x7fff, ~std::uint64_t(0)}})
-      v.push_back(make(negative, field, significand));
-  }
-  return v;
-}
-
-TEST(SoftExt, EveryPairOfEdgeValuesAsOnTheX87Unit) {
-  std::vector<long double> v = edges();
-  for (long double a : v) {
-    for (long double b : v) {
-      extended x = soft_of(a), y = soft_of(b);
-      EXPECT_TRUE(same(a + b, x + y)) << hex(a) << " + " << hex(b) << ": " << hex(a + b) << ", " << hex(x87_of(x + y));
-      EXPECT_TRUE(same(a - b, x - y)) << hex(a) << " - " << hex(b) << ": " << hex(a - b) << ", " << hex(x87_of(x - y));
-      EXPECT_TRUE(same(a * b, x * y)) << hex(a) << " * " << hex(b) << ": " << hex(a * b) << ", " << hex(x87_of(x * y));
-      EXPECT_TRUE(same(a / b, x / y)) << hex(a) << " / " << hex(b) << ": " << hex(a / b) << ", " << hex(x87_of(x / y));
-      EXPECT_EQ(a < b, x < y) << hex(a) << " < " << hex(b);
-      EXPECT_EQ(a == b, x == y) << hex(a) << " == " << hex(b);
-    }
+    long double a = gen.next();
+    if (!pair_agrees(a, n % 8 == 0 ? a : gen.partner(a))) failures++;
     extended x = soft_of(a);
-    EXPECT_EQ(bits(static_cast<float>(a)), bits(static_cast<float>(x))) << hex(a);
-    EXPECT_EQ(bits(static_cast<double>(a)), bits(static_cast<double>(x))) << hex(a);
-    for (int power : {-20000, -16445, -64, -1, 0, 1, 64, 16384, 40000})
-      EXPECT_TRUE(same(std::ldexp(a, power), ldexp(x, power))) << hex(a) << " scaled by 2^" << power;
-  }
-}
-
-TEST(SoftExt, ComparisonsAgreeWithTheX87Unit) {
-  operands gen;
-  int failures = 0;
-  for (int n = 0; n < rounds && failures < 10; n++) {
-    long double a = gen.next(), b = n % 8 == 0 ? a : gen.partner(a);
-    extended x = soft_of(a), y = soft_of(b);
-    bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
-    bool got[] = {x == y, x != y, x < y, x <= y, x > y, x >= y};
-    if (std::memcmp(expected, got, sizeof got) != 0) {
-      failures++;
-      ADD_FAILURE() << hex(a) << " against " << hex(b);
-    }
     if (std::isnan(a) != isnan(x) || std::isfinite(a) != isfinite(x)) {
       failures++;
       ADD_FAILURE() << "class of " << hex(a);
     }
+  }
+}
+
+// The ends of every range and the special values, each with both signs: as fields and
+// significands of the format.
+constexpr std::uint64_t ones = ~std::uint64_t(0);
+constexpr std::pair<int, std::uint64_t> edges[] = {
+    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, top - 1}, {0, top >> 1},               // zero, denormals
+    {1, top}, {1, ones}, {2, top},                                             // smallest normals
+    {16382, ones}, {16383, top}, {16383, top | 1}, {16383, ones},              // about 1
+    {16383 + 63, top}, {16383 - 64, top},                                      // 2^63, 2^-64
+    {0x7ffd, ones}, {0x7ffe, top}, {0x7ffe, ones},                             // largest normals
+    {0x7fff, top},                                                             // infinity
+    {0x7fff, top | top >> 1}, {0x7fff, top | top >> 1 | 5}, {0x7fff, ones},    // quiet NaNs
+    {0x7fff, top | 5}};                                                        // signalling
+
+TEST(SoftExt, EveryPairOfEdgeValuesAsOnTheX87Unit) {
+  std::vector<long double> v;
+  for (bool negative : {false, true})
+    for (auto [field, significand] : edges) v.push_back(make(negative, field, significand));
+  for (long double a : v) {
+    for (long double b : v) pair_agrees(a, b);
+    extended x = soft_of(a);
+    EXPECT_EQ(bits(static_cast<float>(a)), bits(static_cast<float>(x))) << hex(a);
+    EXPECT_EQ(bits(static_cast<double>(a)), bits(static_cast<double>(x))) << hex(a);
+    for (int power : {-20000, -16445, -64, -1, 0, 1, 64, 16384, 40000})
+      EXPECT_TRUE(same(std::ldexp(a, power), ldexp(x, power))) << hex(a) << " times 2^" << power;
   }
 }
 
@@ -235,7 +232,8 @@ TEST(SoftExt, RoundingToFloatAndDoubleGivesTheBitsOfTheX87Unit) {
     double d = static_cast<double>(a), e = static_cast<double>(x);
     if (bits(f) != bits(g) || bits(d) != bits(e)) {
       failures++;
-      ADD_FAILURE() << hex(a) << ": float " << std::hexfloat << f << " / " << g << ", double " << d << " / " << e;
+      ADD_FAILURE() << hex(a) << ": float " << std::hexfloat << f << " / " << g << ", double " << d
+                    << " / " << e;
     }
   }
 }
@@ -255,7 +253,8 @@ TEST(SoftExt, FloatsDoublesAndIntegersEnterAsOnTheX87Unit) {
     std::memcpy(&d, &r, sizeof d);
     int i = n % 2 ? static_cast<int>(low) : static_cast<int>(low % 70001) - 35000;
     if (n == 0) i = std::numeric_limits<int>::min();
-    if (!same(static_cast<long double>(f), extended(f)) || !same(static_cast<long double>(d), extended(d)) ||
+    if (!same(static_cast<long double>(f), extended(f)) ||
+        !same(static_cast<long double>(d), extended(d)) ||
         !same(static_cast<long double>(i), extended(i))) {
       failures++;
       ADD_FAILURE() << std::hexfloat << f << " " << d << " " << i;
@@ -279,7 +278,8 @@ TEST(SoftExt, TruncationAndScalingGiveTheResultsOfTheX87Unit) {
     if (std::isfinite(t) && std::fabs(t) < 2147483648.0L &&
         static_cast<int>(t) != static_cast<int>(soft_of(t))) {
       failures++;
-      ADD_FAILURE() << hex(t) << " truncated: " << static_cast<int>(t) << " / " << static_cast<int>(soft_of(t));
+      ADD_FAILURE() << hex(t) << " truncated: " << static_cast<int>(t) << " / "
+                    << static_cast<int>(soft_of(t));
     }
   }
 }
