@@ -22,15 +22,17 @@ import subprocess
 import sys
 
 # Entries at the edges: zeros, the ends of the float range and beyond, the bounds of the
-# exponential and of sig, typed infinities and not-a-numbers, a letter.
+# exponential and of sig, typed infinities and not-a-numbers, letters (bytes above 127
+# among them).
 EDGES = ["0", "-0", "1", "-1", "0.5", "0.1", "2", "1e38", "-1e38", "3.4028234663852886e38",
          "3.4028235e38", "3.5e38", "1e39", "-1e39", "340282366920938463463374607431768211455",
          "1e-45", "1.4e-45", "7e-46", "1e-40", "-1.17549435e-38", "+INF", "-INF", "+NAN", "-NAN",
          "abc", "709.7822265625", "-709.7822265625", "-709.78216552734375", "708.39599609375",
          "-708.39599609375", "141.9564453125", "17", "17.5", "-100", "-104", "65504", "32767.5",
-         "-32768.5", "2e9", "1e-10"]
+         "-32768.5", "2e9", "1e-10", "\xe9t\xe9", "\xff"]
 
-INT_EDGES = ["0", "1", "-1", "2", "32767", "-32768", "40000", "70000", "-70000", "1.5", "abc", "+"]
+INT_EDGES = ["0", "1", "-1", "2", "32767", "-32768", "40000", "70000", "-70000", "1.5", "abc", "+",
+             "\xe9"]
 
 
 def real_text(rng, scale):
@@ -62,14 +64,15 @@ def tlunit(rng):
 
 
 def ptrain(rng):
-    responses = [rng.choice(["0", "1"]) if rng.random() < 0.9 else int_text(rng, -3, 3) for _ in range(4)]
+    responses = [rng.choice("01") if rng.random() < 0.9 else int_text(rng, -3, 3)
+                 for _ in range(4)]
     text = separated(rng, responses)
     if rng.random() < 0.6:
         text += "1\n" + separated(rng, [real_text(rng, 3) for _ in range(3)])
     else:
         text += rng.choice(["2", "\x1b", "x"]) + "\n"
     text += rng.choice(["1", "0.5", "0.25", real_text(rng, 2)]) + "\n"
-    keys = [rng.choice("xyz 0123abc") for _ in range(rng.randrange(0, 80))]
+    keys = [rng.choice("xyz 0123abc\xe9\xff\x03") for _ in range(rng.randrange(0, 80))]
     if rng.random() < 0.6:
         keys.append("\x1b")
     return text + "".join(k + "\n" for k in keys), clock(rng)
@@ -85,7 +88,10 @@ def slopetab(rng):
 
 def xornet(rng):
     k = rng.random()
-    iters = int_text(rng, 1, 150) if k < 0.85 else str(rng.randint(200, 1500)) if k < 0.97 else "32767"
+    if k < 0.85:
+        iters = int_text(rng, 1, 150)
+    else:
+        iters = str(rng.randint(200, 1500)) if k < 0.97 else "32767"
     return real_text(rng, 4) + "\n" + iters + "\n", clock(rng)
 
 
@@ -98,7 +104,8 @@ def costs(rng):
 
 
 def recallnet(rng):
-    entries = [rng.choice("01") if rng.random() < 0.95 else int_text(rng, -5, 6) for _ in range(32)]
+    entries = [rng.choice("01") if rng.random() < 0.95 else int_text(rng, -5, 6)
+               for _ in range(32)]
     return separated(rng, entries), clock(rng)
 
 
@@ -175,7 +182,8 @@ def main():
         got = run(emulator + [tested], args.tested_clock, clock_value, input_bytes, bool(emulator))
         if got == want:
             return None
-        report = ["%s case %d differs; input %r, clock %r" % (name, n, input_bytes.decode("latin-1"), clock_value)]
+        report = ["%s case %d differs; input %r, clock %r"
+                  % (name, n, input_bytes.decode("latin-1"), clock_value)]
         for label, a, b in (("stdout", want[0], got[0]), ("stderr", want[1], got[1])):
             if a != b:
                 report.append(label + " " + first_difference(a, b))
@@ -191,7 +199,8 @@ def main():
                 if failures <= 5:
                     print(report)
     names = sorted({name for name, _, _ in args.pair})
-    print("%d passed, %d failed: %s, %d cases each" % (len(cases) - failures, failures, " ".join(names), args.cases))
+    print("%s, %d cases each" % (" ".join(names), args.cases))
+    print("%d passed, %d failed" % (len(cases) - failures, failures))
     sys.exit(1 if failures else 0)
 
 
