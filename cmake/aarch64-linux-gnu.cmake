@@ -20,5 +20,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 set(CMAKE_C_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
 set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
 
-# The aarch64 test preset leaves out the two tests that start a program through a tool of
-# this machine (faketime, /bin/sh): such a tool cannot start a program for another machine.
+# The aarch64 test preset leaves out the tests that start a program through a tool of this
+# machine (faketime, /bin/sh, the install checks' shell), which cannot start a program for
+# another machine, and the package check, whose dependency scan needs the target's own
+# system packages.
