@@ -21,7 +21,8 @@ namespace {
 
 // Rounding to nearest with ties to even, the full 64-bit precision of the x87 unit and
 // no flushing of denormals, set once before main and never changed.  The float and
-// double operations of the software format and of the number reader run in it too.
+// double operations of the number reader and of the exponential run in it too; the
+// software format computes with integers only.
 [[gnu::constructor]] void set_arithmetic_state() { std::fesetenv(FE_DFL_ENV); }
 
 using std::isfinite;
