@@ -12,6 +12,7 @@
 // in IEEE 754.
 #include "common/real.h"
 
+#include <bit>
 #include <cfenv>
 #include <cmath>
 
@@ -29,6 +30,10 @@ using std::isfinite;
 using std::isnan;
 using std::ldexp;
 
+}  // namespace
+
+namespace detail {
+
 ext_value checked(ext_value result, ext_value a, ext_value b) {
   if (isnan(result) && !isnan(a) && !isnan(b)) fault_stop(fault::domain);
   if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b))
@@ -36,68 +41,16 @@ ext_value checked(ext_value result, ext_value a, ext_value b) {
   return result;
 }
 
-void check_ordered(ext_value a, ext_value b) {
-  if (isnan(a) || isnan(b)) fault_stop(fault::domain);
+ext_value checked_quotient(ext_value result, ext_value a, ext_value b) {
+  if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) fault_stop(fault::divide_by_zero);
+  return checked(result, a, b);
 }
 
-}  // namespace
+void unordered() { fault_stop(fault::domain); }
 
-ext::ext(float value) : v_(value) {}
-ext::ext(double value) : v_(value) {}
-ext::ext(int value) : v_(value) {}
+void overflow() { fault_stop(fault::overflow); }
 
-ext operator+(ext a, ext b) {
-  a.v_ = checked(a.v_ + b.v_, a.v_, b.v_);
-  return a;
-}
-
-ext operator-(ext a, ext b) {
-  a.v_ = checked(a.v_ - b.v_, a.v_, b.v_);
-  return a;
-}
-
-ext operator*(ext a, ext b) {
-  a.v_ = checked(a.v_ * b.v_, a.v_, b.v_);
-  return a;
-}
-
-ext operator/(ext a, ext b) {
-  if (b.v_ == 0 && a.v_ != 0 && isfinite(a.v_)) fault_stop(fault::divide_by_zero);
-  a.v_ = checked(a.v_ / b.v_, a.v_, b.v_);
-  return a;
-}
-
-bool operator<(ext a, ext b) {
-  check_ordered(a.v_, b.v_);
-  return a.v_ < b.v_;
-}
-
-bool operator<=(ext a, ext b) {
-  check_ordered(a.v_, b.v_);
-  return a.v_ <= b.v_;
-}
-
-bool operator>(ext a, ext b) {
-  check_ordered(a.v_, b.v_);
-  return a.v_ > b.v_;
-}
-
-bool operator>=(ext a, ext b) {
-  check_ordered(a.v_, b.v_);
-  return a.v_ >= b.v_;
-}
-
-float to_float(ext value) {
-  float f = static_cast<float>(value.v_);
-  if (!std::isfinite(f) && isfinite(value.v_)) fault_stop(fault::overflow);
-  return f;
-}
-
-double to_double(ext value) {
-  double d = static_cast<double>(value.v_);
-  if (!std::isfinite(d) && isfinite(value.v_)) fault_stop(fault::overflow);
-  return d;
-}
+}  // namespace detail
 
 int16 to_int(ext value) {
   if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);
@@ -105,6 +58,20 @@ int16 to_int(ext value) {
 }
 
 ext scale2(ext value, int power) {
+#if !defined(COMMON_SOFTWARE_EXT)
+  // Within the normal range 2^power is an x87 value of its own, built from its bits, and
+  // the product with it is exact.
+  if (power > -16383 && power < 16384) {
+    struct {
+      std::uint64_t significand = std::uint64_t(1) << 63;
+      std::uint16_t sign_exponent;
+      std::uint16_t padding[3] = {};
+    } bits;
+    bits.sign_exponent = static_cast<std::uint16_t>(power + 16383);
+    value.v_ *= std::bit_cast<long double>(bits);
+    return value;
+  }
+#endif
   value.v_ = ldexp(value.v_, power);
   return value;
 }
