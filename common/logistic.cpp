@@ -1,6 +1,8 @@
 // The exponential and the logistic function, written once over the extended format so
 // that every machine computes the same bits.
-#include <cmath>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #include "common/real.h"
 #include "common/terminal.h"
@@ -9,15 +11,60 @@ namespace common {
 
 namespace {
 
-// ln 2 split into two doubles: k * ln2_hi is exact in the 64-bit significand for every
-// |k| <= 1024, and ln2_hi + ln2_lo is ln 2 to about 106 bits.
-constexpr double ln2_hi = 6.93147180559945286227e-01;  // the double nearest ln 2
-constexpr double ln2_lo = 2.31904681384629955842e-17;  // ln 2 - ln2_hi
-constexpr double log2_e = 1.44269504088896338700e+00;
+// The coefficients 1/n! of the Taylor series of e^r, each rounded once to the extended
+// format (every n! up to 20! is an exact double).
+const ext inverse_factorial[] = {
+    ext(1.0),
+    ext(1.0),
+    ext(1.0) / 2.0,
+    ext(1.0) / 6.0,
+    ext(1.0) / 24.0,
+    ext(1.0) / 120.0,
+    ext(1.0) / 720.0,
+    ext(1.0) / 5040.0,
+    ext(1.0) / 40320.0,
+    ext(1.0) / 362880.0,
+    ext(1.0) / 3628800.0,
+    ext(1.0) / 39916800.0,
+    ext(1.0) / 479001600.0,
+    ext(1.0) / 6227020800.0,
+    ext(1.0) / 87178291200.0,
+    ext(1.0) / 1307674368000.0,
+    ext(1.0) / 20922789888000.0,
+    ext(1.0) / 355687428096000.0,
+    ext(1.0) / 6402373705728000.0,
+    ext(1.0) / 121645100408832000.0,
+    ext(1.0) / 2432902008176640000.0,
+};
 
-// Terms of the Taylor series of e^r that are kept: for |r| <= 0.35 the first term left
-// out is below 2^-96 of the sum.
-constexpr int taylor_terms = 20;
+// The Taylor series of e^r up to the term of r^degree, from the innermost term out:
+// 1 + r (1 + r (1/2 + r (1/6 + ...))).
+ext taylor(ext r, int degree) {
+  ext p = inverse_factorial[degree];
+  for (int n = degree - 1; n >= 0; n--) p = p * r + inverse_factorial[n];
+  return p;
+}
+
+// ln 2 / 32 split in two doubles: ln2_32_hi holds the first 44 bits, so that k times it is
+// exact in the 64-bit significand for every |k| < 2^16, and the two together are ln 2 / 32
+// to about 97 bits.
+constexpr double ln2_32_hi = 0x1.62e42fefa38p-6;
+constexpr double ln2_32_lo = 0x1.ef35793c7673p-50;
+constexpr double inverse_ln2_32 = 46.16624130844683;  // 32 / ln 2, near enough for k
+
+// 2^(j/32) for j = 0 to 31, from the series (whose first term left out, for an argument
+// below 0.7, is below 2^-76 of the sum).
+ext power_of_two_32nds(int j) { return taylor(ext(j) * ln2_32_hi + ext(j) * ln2_32_lo, 20); }
+
+template <std::size_t... j>
+std::array<ext, sizeof...(j)> table_of_powers(std::index_sequence<j...>) {
+  return {power_of_two_32nds(j)...};
+}
+const std::array<ext, 32> two_to_the = table_of_powers(std::make_index_sequence<32>());
+
+// The series of e^r for |r| <= ln 2 / 64 stops at r^8: the first term left out is below
+// 2^-76 of the sum.
+constexpr int reduced_degree = 8;
 
 }  // namespace
 
@@ -28,14 +75,16 @@ ext exp(double t) {
   }
   if (ext(t) <= -708.39599609375) return 0.0;
 
-  // t = k ln 2 + r, |r| <= ln 2 / 2; the product with ln2_hi and the difference are exact.
-  int k = static_cast<int>(std::nearbyint(t * log2_e));
-  ext r = ext(t) - ext(k) * ln2_hi - ext(k) * ln2_lo;
-
-  // e^r = 1 + r (1 + r/2 (1 + r/3 (...))), evaluated from the innermost term out.
-  ext p = 1.0;
-  for (int n = taylor_terms; n >= 1; n--) p = ext(1.0) + r * p / n;
-  return scale2(p, k);
+  // t = (32 m + j) ln 2 / 32 + r with 0 <= j < 32 and |r| <= ln 2 / 64, so that
+  // e^t = 2^m 2^(j/32) e^r.  k is t * 32 / ln 2 rounded to a nearby integer (any rounding
+  // that the doubles give the same on every machine will do); k * ln2_32_hi and the
+  // difference from t are exact.
+  double scaled = t * inverse_ln2_32;
+  int k = static_cast<int>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+  int j = k & 31;
+  int m = (k - j) / 32;
+  ext r = ext(t) - ext(k) * ln2_32_hi - ext(k) * ln2_32_lo;
+  return scale2(two_to_the[j] * taylor(r, reduced_degree), m);
 }
 
 float sig(float x) {

@@ -16,39 +16,35 @@
 // message "Floating point error: <fault>." on standard error and exit status 1.  The
 // ordered comparisons are signalling: a not-a-number on either side is an invalid
 // operation.  Underflow and inexact results never stop a run.
+//
+// The extended format is the x87 unit's: a 64-bit significand and a 15-bit exponent.
+// Where `long double` is that format it holds an ext; elsewhere (or when the build asks
+// for it with COMMON_SOFTWARE_EXT) the same format computed in software does, bit for
+// bit, so that every machine prints the same digits.
 #ifndef COMMON_REAL_H
 #define COMMON_REAL_H
 
+#include <cfloat>
 #include <cstdint>
+
+#if defined(COMMON_SOFTWARE_EXT)
+#include "common/soft_ext.h"
+#elif LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
+#error "long double is not the x87 extended format here: build with COMMON_SOFTWARE_EXT"
+#endif
 
 namespace common {
 
 using int16 = std::int16_t;
 
-class ext {
- public:
-  ext(float value);
-  ext(double value);
-  ext(int value);
+// What an ext holds.
+#if defined(COMMON_SOFTWARE_EXT)
+using ext_value = soft::extended;
+#else
+using ext_value = long double;
+#endif
 
-  friend ext operator+(ext a, ext b);
-  friend ext operator-(ext a, ext b);
-  friend ext operator*(ext a, ext b);
-  friend ext operator/(ext a, ext b);
-
-  friend bool operator<(ext a, ext b);
-  friend bool operator<=(ext a, ext b);
-  friend bool operator>(ext a, ext b);
-  friend bool operator>=(ext a, ext b);
-
-  friend float to_float(ext value);
-  friend double to_double(ext value);
-  friend int16 to_int(ext value);
-  friend ext scale2(ext value, int power);
-
- private:
-  long double v_;
-};
+class ext;
 
 // Rounds to float, as a store into a float variable or a float parameter does.
 float to_float(ext value);
@@ -58,6 +54,81 @@ double to_double(ext value);
 int16 to_int(ext value);
 // value times 2 to the power `power`, exact while the result stays in range.
 ext scale2(ext value, int power);
+
+namespace detail {
+
+#if defined(COMMON_SOFTWARE_EXT)
+inline bool finite(ext_value v) { return soft::isfinite(v); }
+#else
+inline bool finite(long double v) { return __builtin_isfinite(v); }
+#endif
+inline bool finite(float v) { return __builtin_isfinite(v); }
+inline bool finite(double v) { return __builtin_isfinite(v); }
+
+// The slow paths of the operations, taken only when a result is an infinity or a
+// not-a-number: they stop the run when the operation raised a fault, and otherwise
+// return the result unchanged.
+ext_value checked(ext_value result, ext_value a, ext_value b);
+ext_value checked_quotient(ext_value result, ext_value a, ext_value b);
+[[noreturn]] void unordered();
+[[noreturn]] void overflow();
+
+}  // namespace detail
+
+// A value of the extended format.  The operations are written here so that the compiler
+// keeps the values in registers; a result that is finite can have raised no fault, so only
+// an infinity or a not-a-number goes on to the checks.
+class ext {
+ public:
+  ext(float value) : v_(value) {}
+  ext(double value) : v_(value) {}
+  ext(int value) : v_(value) {}
+
+  friend ext operator+(ext a, ext b) { return result(a.v_ + b.v_, a, b); }
+  friend ext operator-(ext a, ext b) { return result(a.v_ - b.v_, a, b); }
+  friend ext operator*(ext a, ext b) { return result(a.v_ * b.v_, a, b); }
+  friend ext operator/(ext a, ext b) {
+    ext_value q = a.v_ / b.v_;
+    if (!detail::finite(q)) q = detail::checked_quotient(q, a.v_, b.v_);
+    return ext(q, 0);
+  }
+
+  // A not-a-number on either side fails both tests of each comparison.
+  friend bool operator<(ext a, ext b) {
+    if (a.v_ < b.v_) return true;
+    if (a.v_ >= b.v_) return false;
+    detail::unordered();
+  }
+  friend bool operator<=(ext a, ext b) {
+    if (a.v_ <= b.v_) return true;
+    if (a.v_ > b.v_) return false;
+    detail::unordered();
+  }
+  friend bool operator>(ext a, ext b) { return b < a; }
+  friend bool operator>=(ext a, ext b) { return b <= a; }
+
+  friend float to_float(ext value) {
+    float f = static_cast<float>(value.v_);
+    if (!detail::finite(f) && detail::finite(value.v_)) detail::overflow();
+    return f;
+  }
+  friend double to_double(ext value) {
+    double d = static_cast<double>(value.v_);
+    if (!detail::finite(d) && detail::finite(value.v_)) detail::overflow();
+    return d;
+  }
+  friend int16 to_int(ext value);
+  friend ext scale2(ext value, int power);
+
+ private:
+  explicit ext(ext_value v, int) : v_(v) {}
+  static ext result(ext_value r, ext a, ext b) {
+    if (!detail::finite(r)) r = detail::checked(r, a.v_, b.v_);
+    return ext(r, 0);
+  }
+
+  ext_value v_;
+};
 
 enum class fault { domain, divide_by_zero, overflow };
 

@@ -183,8 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string first_prompt = "Type in the correct response for these inputs 0 0:";
 
-// Starts ptrain at a terminal and answers up to the first key read of training, with
-// weights 0, 0, 0 and correction factor 1 (responses of the and-function).
 // True once the terminal is in raw mode, within `ms`: the program switches to it only after
 // the text before its key read is out, so a check right after that text races the switch.
 bool raw_within(const pty_session& tty, int ms = 2000) {
@@ -196,6 +194,8 @@ bool raw_within(const pty_session& tty, int ms = 2000) {
   return true;
 }
 
+// Starts ptrain at a terminal and answers up to the first key read of training, with
+// weights 0, 0, 0 and correction factor 1 (responses of the and-function).
 struct training_at_a_terminal {
   explicit training_at_a_terminal(bool as_job = false)
       : tty(PROGRAM_PATH, std::nullopt, {}, as_job) {}
@@ -212,8 +212,10 @@ struct training_at_a_terminal {
     tty.type("0\n0\n0\n1\n");
     ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"))
         << tty.screen();
-    // Keys typed from here on meet the key read, not the line input (Ctrl-C as a key).
-    ASSERT_TRUE(raw_within(tty));
+    // The key read makes the terminal raw just after the prompt: a Ctrl-C typed before
+    // that would be a signal, not a key.
+    for (int n = 0; n < 1000 && (tty.settings().c_lflag & ISIG) != 0; n++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   int patterns_shown() const {

@@ -1,0 +1,79 @@
+// The evaluation rule over the extended format: on the x87 unit its own `long double`,
+// elsewhere the same format in software (soft_ext.h), whose operators give the same bits.
+//
+// Faults are found by looking at the operands and the result of each operation, never by
+// traps or by the exception flags, so that no compiler's choice of instructions or order
+// can hide or move one:
+//   - a not-a-number made from operands that are numbers is an invalid operation;
+//   - a finite nonzero value divided by zero is a division by zero;
+//   - an infinity made from finite operands, or a finite value that rounds to an infinity
+//     in a narrower format, is an overflow.
+// An operand that is already a not-a-number or an infinity raises nothing by itself, as
+// in IEEE 754.
+#include "common/real.h"
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+// Rounding to nearest with ties to even, the full 64-bit precision of the x87 unit and
+// no flushing of denormals, set once before main and never changed.  The float and
+// double operations of the number reader and of the exponential run in it too; the
+// software format computes with integers only.
+[[gnu::constructor]] void set_arithmetic_state() { std::fesetenv(FE_DFL_ENV); }
+
+using std::isfinite;
+using std::isnan;
+using std::ldexp;
+
+}  // namespace
+
+namespace detail {
+
+ext_value checked(ext_value result, ext_value a, ext_value b) {
+  if (isnan(result) && !isnan(a) && !isnan(b)) fault_stop(fault::domain);
+  if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b))
+    fault_stop(fault::overflow);
+  return result;
+}
+
+ext_value checked_quotient(ext_value result, ext_value a, ext_value b) {
+  if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) fault_stop(fault::divide_by_zero);
+  return checked(result, a, b);
+}
+
+void unordered() { fault_stop(fault::domain); }
+
+void overflow() { fault_stop(fault::overflow); }
+
+}  // namespace detail
+
+int16 to_int(ext value) {
+  if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);
+  return static_cast<int16>(static_cast<int>(value.v_));
+}
+
+ext scale2(ext value, int power) {
+#if !defined(COMMON_SOFTWARE_EXT)
+  // Within the normal range 2^power is an x87 value of its own, built from its bits, and
+  // the product with it is exact.
+  if (power > -16383 && power < 16384) {
+    struct {
+      std::uint64_t significand = std::uint64_t(1) << 63;
+      std::uint16_t sign_exponent;
+      std::uint16_t padding[3] = {};
+    } bits;
+    bits.sign_exponent = static_cast<std::uint16_t>(power + 16383);
+    value.v_ *= std::bit_cast<long double>(bits);
+    return value;
+  }
+#endif
+  value.v_ = ldexp(value.v_, power);
+  return value;
+}
+
+}  // namespace common

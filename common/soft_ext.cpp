@@ -1,0 +1,326 @@
+// The x87 extended format in software: unpack, compute exactly or with a sticky bit, and
+// round once.
+#include "common/soft_ext.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace common::soft {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr std::uint16_t sign_bit = 0x8000;
+constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
+constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
+constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
+
+// A binary format: the bits of its significand (the integer bit included) and of its
+// exponent.  In a float or a double the integer bit is not stored.
+struct format {
+  int precision;
+  int exponent_bits;
+
+  int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
+  int min_exponent() const { return 1 - max_exponent(); }
+  int stored() const { return precision - 1; }
+  int width() const { return precision + exponent_bits; }
+};
+
+constexpr format x87{64, 15};
+constexpr format binary64{53, 11};
+constexpr format binary32{24, 8};
+
+extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
+  extended v;
+  v.significand = significand;
+  v.sign_exponent = sign_exponent;
+  return v;
+}
+
+std::uint16_t field(extended v) { return v.sign_exponent & max_field; }
+std::uint16_t sign(extended v) { return v.sign_exponent & sign_bit; }
+bool negative(extended v) { return sign(v) != 0; }
+bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }
+
+extended zero(bool negative) { return make(negative ? sign_bit : 0, 0); }
+extended infinity(bool negative) {
+  return make((negative ? sign_bit : 0) | max_field, integer_bit);
+}
+// What the x87 unit gives for an invalid operation.
+const extended indefinite = make(sign_bit | max_field, integer_bit | quiet_bit);
+
+// A finite nonzero value: significand times 2^(exponent - 63), the significand with its
+// top bit set.
+struct unpacked {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+unpacked unpack(extended v) {
+  if (field(v) != 0) return {negative(v), field(v) - x87.max_exponent(), v.significand};
+  int shift = std::countl_zero(v.significand);  // a denormal
+  return {negative(v), x87.min_exponent() - shift, v.significand << shift};
+}
+
+// A value rounded to a format: kept times 2^quantum, or an infinity on overflow.
+struct rounded {
+  std::uint64_t kept;
+  int quantum;
+  bool overflow;
+};
+
+// Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
+// nearest with ties to even, below the smallest normal value on the grid of the denormals.
+rounded round(const format& f, int exponent, u128 significand) {
+  int quantum = std::max(exponent, f.min_exponent()) - (f.precision - 1);
+  int drop = quantum - (exponent - 127);  // at least 64
+  u128 kept = 0, rest = significand, half = u128(1) << 127;
+  if (drop > 128) return {0, quantum, false};  // below half the smallest denormal
+  if (drop < 128) {
+    kept = significand >> drop;
+    rest = significand & ((u128(1) << drop) - 1);
+    half = u128(1) << (drop - 1);
+  }
+  if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
+  if (kept == u128(1) << f.precision) {
+    kept >>= 1;
+    quantum++;
+  }
+  return {static_cast<std::uint64_t>(kept), quantum, quantum + f.precision - 1 > f.max_exponent()};
+}
+
+extended pack(bool negative, int exponent, u128 significand) {
+  rounded r = round(x87, exponent, significand);
+  if (r.overflow) return infinity(negative);
+  std::uint16_t s = negative ? sign_bit : 0;
+  if ((r.kept & integer_bit) == 0) return make(s, r.kept);  // a denormal or zero
+  return make(s | static_cast<std::uint16_t>(r.quantum + 63 + x87.max_exponent()), r.kept);
+}
+
+// The bits of a value rounded once to a float or a double; a not-a-number keeps its sign
+// and the top of its payload, and is quiet, as the x87 unit stores it.
+std::uint64_t to_binary(const format& f, extended v) {
+  std::uint64_t sign = std::uint64_t(negative(v)) << (f.width() - 1);
+  std::uint64_t all_ones = ((std::uint64_t(1) << f.exponent_bits) - 1) << f.stored();
+  std::uint64_t fraction_mask = (std::uint64_t(1) << f.stored()) - 1;
+  if (isnan(v)) {
+    std::uint64_t payload = (v.significand & ~integer_bit) >> (64 - f.precision);
+    return sign | all_ones | std::uint64_t(1) << (f.stored() - 1) | payload;
+  }
+  if (is_infinite(v)) return sign | all_ones;
+  if (is_zero(v)) return sign;
+  unpacked u = unpack(v);
+  rounded r = round(f, u.exponent, u128(u.significand) << 64);
+  if (r.overflow) return sign | all_ones;
+  if ((r.kept >> f.stored()) == 0) return sign | r.kept;  // a denormal or zero
+  std::uint64_t biased = static_cast<std::uint64_t>(r.quantum + f.stored() + f.max_exponent());
+  return sign | biased << f.stored() | (r.kept & fraction_mask);
+}
+
+// A float or a double given by its bits, exactly; a not-a-number keeps its sign and its
+// payload, and is quieted, as the x87 unit loads it.
+extended from_binary(const format& f, std::uint64_t bits) {
+  bool neg = (bits >> (f.width() - 1)) & 1;
+  int exponent_field =
+      static_cast<int>((bits >> f.stored()) & ((std::uint64_t(1) << f.exponent_bits) - 1));
+  std::uint64_t fraction = bits & ((std::uint64_t(1) << f.stored()) - 1);
+  if (exponent_field == (1 << f.exponent_bits) - 1) {
+    if (fraction == 0) return infinity(neg);
+    return make((neg ? sign_bit : 0) | max_field,
+                integer_bit | quiet_bit | fraction << (64 - f.precision));
+  }
+  if (exponent_field == 0 && fraction == 0) return zero(neg);
+  // m times 2^exponent
+  std::uint64_t m = exponent_field == 0 ? fraction : fraction | std::uint64_t(1) << f.stored();
+  int exponent =
+      (exponent_field == 0 ? f.min_exponent() : exponent_field - f.max_exponent()) - f.stored();
+  int top = 63 - std::countl_zero(m);
+  return pack(neg, exponent + top, u128(m) << (127 - top));
+}
+
+// The not-a-number that an operation on a not-a-number gives.
+extended propagate(extended a, extended b) {
+  extended nan = isnan(a) ? a : b;
+  if (isnan(a) && isnan(b)) {
+    bool quiet_a = (a.significand & quiet_bit) != 0, quiet_b = (b.significand & quiet_bit) != 0;
+    if (quiet_a != quiet_b) {
+      nan = quiet_a ? a : b;  // a quiet one over a signalling one
+    } else if (a.significand != b.significand) {
+      nan = a.significand > b.significand ? a : b;
+    } else {
+      nan = negative(a) ? b : a;
+    }
+  }
+  nan.significand |= quiet_bit;
+  return nan;
+}
+
+// Right shift that keeps a trace of the bits shifted out in the lowest bit.
+u128 shift_sticky(u128 v, int shift) {
+  if (shift == 0) return v;
+  if (shift >= 128) return v != 0;
+  return (v >> shift) | u128((v & ((u128(1) << shift) - 1)) != 0);
+}
+
+int leading_zeros(u128 v) {
+  std::uint64_t high = static_cast<std::uint64_t>(v >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// Magnitude order of two finite or infinite values.
+bool larger_magnitude(extended a, extended b) {
+  if (field(a) != field(b)) return field(a) > field(b);
+  return a.significand > b.significand;
+}
+
+extended add(extended a, extended b) {
+  if (isnan(a) || isnan(b)) return propagate(a, b);
+  if (is_infinite(a)) return is_infinite(b) && sign(a) != sign(b) ? indefinite : a;
+  if (is_infinite(b)) return b;
+  if (is_zero(a) && is_zero(b)) return zero(negative(a) && negative(b));
+  if (is_zero(a)) return b;
+  if (is_zero(b)) return a;
+  if (larger_magnitude(b, a)) std::swap(a, b);
+  unpacked x = unpack(a), y = unpack(b);
+  // Both at bits 126 to 63 before the smaller is aligned: room for a carry and for the
+  // guard bits of the rounding.
+  u128 big = u128(x.significand) << 63;
+  u128 small = shift_sticky(u128(y.significand) << 63, x.exponent - y.exponent);
+  u128 sum = x.negative == y.negative ? big + small : big - small;
+  if (sum == 0) return zero(false);
+  int shift = leading_zeros(sum);
+  return pack(x.negative, x.exponent + 1 - shift, sum << shift);
+}
+
+}  // namespace
+
+extended::extended(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  *this = from_binary(binary32, bits);
+}
+
+extended::extended(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  *this = from_binary(binary64, bits);
+}
+
+extended::extended(int value) {
+  std::uint64_t magnitude = value < 0
+                                ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                : static_cast<std::uint64_t>(value);
+  if (magnitude == 0) {
+    *this = zero(false);
+    return;
+  }
+  int top = 63 - std::countl_zero(magnitude);
+  *this = pack(value < 0, top, u128(magnitude) << (127 - top));
+}
+
+extended::operator float() const {
+  std::uint32_t bits = static_cast<std::uint32_t>(to_binary(binary32, *this));
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+extended::operator double() const {
+  std::uint64_t bits = to_binary(binary64, *this);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+extended::operator int() const {
+  if (!isfinite(*this)) return INT32_MIN;  // the x87 unit's integer indefinite
+  if (is_zero(*this)) return 0;
+  unpacked u = unpack(*this);
+  if (u.exponent < 0) return 0;
+  if (u.exponent > 30) return INT32_MIN;
+  std::uint64_t magnitude = u.significand >> (63 - u.exponent);
+  return static_cast<int>(u.negative ? -static_cast<std::int64_t>(magnitude)
+                                     : static_cast<std::int64_t>(magnitude));
+}
+
+extended operator+(extended a, extended b) {
+  return add(a, b);
+}
+
+extended operator-(extended a, extended b) {
+  if (isnan(b)) return propagate(a, b);
+  b.sign_exponent ^= sign_bit;
+  return add(a, b);
+}
+
+extended operator*(extended a, extended b) {
+  if (isnan(a) || isnan(b)) return propagate(a, b);
+  bool neg = negative(a) != negative(b);
+  if (is_infinite(a) || is_infinite(b))
+    return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
+  if (is_zero(a) || is_zero(b)) return zero(neg);
+  unpacked x = unpack(a), y = unpack(b);
+  u128 product = u128(x.significand) * y.significand;  // exact, from 2^126 up
+  if (product >> 127 != 0) return pack(neg, x.exponent + y.exponent + 1, product);
+  return pack(neg, x.exponent + y.exponent, product << 1);
+}
+
+extended operator/(extended a, extended b) {
+  if (isnan(a) || isnan(b)) return propagate(a, b);
+  bool neg = negative(a) != negative(b);
+  if (is_infinite(a)) return is_infinite(b) ? indefinite : infinity(neg);
+  if (is_infinite(b)) return zero(neg);
+  if (is_zero(b)) return is_zero(a) ? indefinite : infinity(neg);
+  if (is_zero(a)) return zero(neg);
+  unpacked x = unpack(a), y = unpack(b);
+  // Two 64-bit digits of the quotient, the first with its top bit set, and a sticky bit
+  // for the remainder.
+  bool smaller = x.significand < y.significand;
+  u128 dividend = u128(x.significand) << (smaller ? 64 : 63);
+  u128 high = dividend / y.significand;
+  u128 rest = dividend % y.significand;
+  u128 low = (rest << 64) / y.significand;
+  rest = (rest << 64) % y.significand;
+  u128 quotient = high << 64 | low | u128(rest != 0);
+  return pack(neg, x.exponent - y.exponent - (smaller ? 1 : 0), quotient);
+}
+
+bool operator==(extended a, extended b) {
+  if (isnan(a) || isnan(b)) return false;
+  if (is_zero(a) && is_zero(b)) return true;
+  return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
+}
+
+bool operator<(extended a, extended b) {
+  if (isnan(a) || isnan(b) || a == b) return false;
+  if (negative(a) != negative(b)) return negative(a);
+  return negative(a) ? larger_magnitude(a, b) : larger_magnitude(b, a);
+}
+
+bool operator<=(extended a, extended b) {
+  return a < b || a == b;
+}
+bool operator>(extended a, extended b) { return b < a; }
+bool operator>=(extended a, extended b) {
+  return b < a || a == b;
+}
+
+bool isnan(extended value) {
+  return field(value) == max_field && value.significand != integer_bit;
+}
+bool isfinite(extended value) { return field(value) != max_field; }
+
+extended ldexp(extended value, int power) {
+  if (isnan(value)) return propagate(value, value);
+  if (is_infinite(value) || is_zero(value)) return value;
+  unpacked u = unpack(value);
+  power = std::clamp(power, -100000, 100000);  // beyond either end of the range, or exact
+  return pack(u.negative, u.exponent + power, u128(u.significand) << 64);
+}
+
+}  // namespace common::soft

@@ -1,0 +1,57 @@
+// The x87 extended format computed in software, for machines whose `long double` is not
+// that format.
+//
+// A value is held exactly as the x87 unit holds it: a 64-bit significand with its integer
+// bit written out, a 15-bit exponent biased by 16383, and a sign.  Every operation gives
+// the bits that the x87 unit gives with rounding to nearest, ties to even, at full
+// precision and with all exceptions masked:
+//   - results below the smallest normal value are denormals, rounded once;
+//   - a result beyond the largest finite value is an infinity;
+//   - an invalid operation gives the x87 "indefinite", a negative quiet not-a-number;
+//   - a not-a-number operand comes out quieted; of two, the quiet one, else the one
+//     with the larger significand, else the positive one.
+// Rounding to float and to double is one rounding from the exact value, with denormals.
+// The operators and conversions stand for those of `long double`, so that the rule of
+// real.cpp reads the same over both.
+#ifndef COMMON_SOFT_EXT_H
+#define COMMON_SOFT_EXT_H
+
+#include <cstdint>
+
+namespace common::soft {
+
+struct extended {
+  std::uint64_t significand;    // the integer bit is bit 63
+  std::uint16_t sign_exponent;  // the sign is bit 15, the biased exponent bits 0 to 14
+
+  extended() = default;
+  extended(float value);
+  extended(double value);
+  extended(int value);
+
+  explicit operator float() const;
+  explicit operator double() const;
+  // Truncates toward zero; for values that fit an int.
+  explicit operator int() const;
+};
+
+extended operator+(extended a, extended b);
+extended operator-(extended a, extended b);
+extended operator*(extended a, extended b);
+extended operator/(extended a, extended b);
+
+// Quiet comparisons: false, and != true, when either side is a not-a-number.
+bool operator==(extended a, extended b);
+bool operator<(extended a, extended b);
+bool operator<=(extended a, extended b);
+bool operator>(extended a, extended b);
+bool operator>=(extended a, extended b);
+
+bool isnan(extended value);
+bool isfinite(extended value);
+// value times 2 to the power `power`, rounded once where it leaves the normal range.
+extended ldexp(extended value, int power);
+
+}  // namespace common::soft
+
+#endif
