@@ -63,6 +63,11 @@ std::uint64_t bits(T v) {
 
 constexpr std::uint64_t top = std::uint64_t(1) << 63;
 
+// The binary exponent of a value, as ilogb gives it, but 0 for a zero, an infinity or a
+// not-a-number, whose ilogb is INT_MIN or INT_MAX and overflows when it is negated or
+// offset; scaling leaves those values unchanged anyway.
+int exponent_of(long double a) { return a == 0 || !std::isfinite(a) ? 0 : std::ilogb(a); }
+
 // Operands of every kind the x87 unit can produce: zeros, denormals, normals over the
 // whole range and near both ends, significands with few bits set or all set (ties and
 // carries), floats, doubles, integers, infinities and quiet not-a-numbers.
@@ -224,8 +229,8 @@ TEST(SoftExt, RoundingToFloatAndDoubleGivesTheBitsOfTheX87Unit) {
   for (int n = 0; n < rounds && failures < 10; n++) {
     long double a = gen.next();
     // Values near the ranges of float and double, with all 64 bits of significand.
-    if (n % 3 == 1) a = std::ldexp(a, -std::ilogb(a) + static_cast<int>(gen.raw() % 320) - 160);
-    if (n % 3 == 2) a = std::ldexp(a, -std::ilogb(a) + static_cast<int>(gen.raw() % 2200) - 1100);
+    if (n % 3 == 1) a = std::ldexp(a, -exponent_of(a) + static_cast<int>(gen.raw() % 320) - 160);
+    if (n % 3 == 2) a = std::ldexp(a, -exponent_of(a) + static_cast<int>(gen.raw() % 2200) - 1100);
     if (std::isnan(a) && n % 3 != 0) continue;
     extended x = soft_of(a);
     float f = static_cast<float>(a), g = static_cast<float>(x);
@@ -274,7 +279,7 @@ TEST(SoftExt, TruncationAndScalingGiveTheResultsOfTheX87Unit) {
       ADD_FAILURE() << hex(a) << " scaled by 2^" << power << ": x87 " << hex(std::ldexp(a, power))
                     << ", software " << hex(x87_of(ldexp(x, power)));
     }
-    long double t = std::ldexp(a, -std::ilogb(a) + static_cast<int>(gen.raw() % 34) - 2);
+    long double t = std::ldexp(a, -exponent_of(a) + static_cast<int>(gen.raw() % 34) - 2);
     if (std::isfinite(t) && std::fabs(t) < 2147483648.0L &&
         static_cast<int>(t) != static_cast<int>(soft_of(t))) {
       failures++;
