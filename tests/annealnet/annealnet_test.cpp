@@ -7,10 +7,12 @@
 
 #include "../assign/networks.h"
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
 using namespace networks;
+using testing_support::case_name;
 using testing_support::pty_session;
 using testing_support::run_program;
 
@@ -101,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ten times 3.5e37 is beyond the largest float: the start temperature overflows.
         fault_case{"above_a_tenth_of_the_float_range", "1 1 1 1\n1 3.5e37 1 1\n1 1 1 1\n1 1 1 1\n",
                    dialogue, "Floating point error: Overflow.\n"}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 TEST(Annealnet, ALargestCostOf3Point4e37RunsThrough) {
   auto result = run_program(PROGRAM_PATH, "1 1 1 1\n1 3.4e37 1 1\n1 1 1 1\n1 1 1 1\n", 12345);

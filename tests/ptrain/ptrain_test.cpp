@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
 using testing_support::same_settings;
+using testing_support::transcript;
 
 // ---- The texts of the dialogue -----------------------------------------------------------
 
@@ -86,24 +90,10 @@ std::string and_function_training() {
 // ---- Runs driven from a file -----------------------------------------------------------
 // With standard input redirected, a key read takes the next byte that is not a line end.
 
-struct transcript {
-  const char* name;
-  std::string input;
-  std::optional<long long> clock;
-  std::string out;
-  std::string err;
-  int status;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Ptrain : public testing::TestWithParam<transcript> {};
 
 TEST_P(Ptrain, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input, t.clock);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, t.err);
-  EXPECT_EQ(result.status, t.status);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 const std::string keys_24 = "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
@@ -113,71 +103,71 @@ const std::string no_change = pattern(0, 0, "0", nullptr) + pattern(1, 0, "0", n
 INSTANTIATE_TEST_SUITE_P(
     Runs, Ptrain,
     testing::Values(
-        transcript{"and_function_worked_example", "0 0 0 1\n1\n0\n0\n0\n1\n" + keys_24, {},
+        transcript{"and_function_worked_example", "0 0 0 1\n1\n0\n0\n0\n1\n" + keys_24,
                    questions + own_weights + start("0.000000 0.000000 0.000000") +
                        and_function_training() + final_weights("2.000000", "1.000000", "-3.000000"),
                    "", 0},
         // Seeded with 12345: w[0], w[1], w[2] = 0.301, 0.996, 0.921, printed as w1 w2 w0.
-        transcript{"random_weights", "0 0 0 1\n2\n1\n\033", 12345,
+        transcript{"random_weights", "0 0 0 1\n2\n1\n\033",
                    questions + start("0.996000 0.921000 0.301000") +
                        pattern(0, 1, "0", "0.996000 0.921000 -0.699000"),
-                   "", 0},
-        transcript{"esc_at_the_choice_draws_random_weights", "0 0 0 1\n\033\n1\n\033", 12345,
+                   "", 0, 12345},
+        transcript{"esc_at_the_choice_draws_random_weights", "0 0 0 1\n\033\n1\n\033",
                    questions + start("0.996000 0.921000 0.301000") +
                        pattern(0, 1, "0", "0.996000 0.921000 -0.699000"),
-                   "", 0},
+                   "", 0, 12345},
         // Weights that already solve the and-function: one pass without a change.
-        transcript{"a_pass_without_change_ends_training", "0 0 0 1\n1\n1 1 -1.5\n1\nabcd", {},
+        transcript{"a_pass_without_change_ends_training", "0 0 0 1\n1\n1 1 -1.5\n1\nabcd",
                    questions + own_weights + start("1.000000 1.000000 -1.500000") + no_change +
                        pattern(3, 1, "1", nullptr) +
                        final_weights("1.000000", "1.000000", "-1.500000"),
                    "", 0},
-        transcript{"esc_after_the_fourth_pattern_of_such_a_pass", "0 0 0 1\n1\n1 1 -1.5\n1\nabc\033",
-                   {},
+        transcript{"esc_after_the_fourth_pattern_of_such_a_pass",
+                   "0 0 0 1\n1\n1 1 -1.5\n1\nabc\033",
                    questions + own_weights + start("1.000000 1.000000 -1.500000") + no_change +
                        pattern(3, 1, "1", nullptr),
                    "", 0},
         // 0.1 + 0.2 - 0.3 in stored floats lies just below 0: the response to (1, 1) is 0.
-        transcript{"stored_weights_sum_below_zero", "0 0 0 0\n1\n0.1\n0.2\n-0.3\n1\nwxyz", {},
+        transcript{"stored_weights_sum_below_zero", "0 0 0 0\n1\n0.1\n0.2\n-0.3\n1\nwxyz",
                    questions + own_weights + start("0.100000 0.200000 -0.300000") + no_change +
                        pattern(3, 0, "0", nullptr) +
                        final_weights("0.100000", "0.200000", "-0.300000"),
                    "", 0},
         // -32768 - 1 wraps to 32767 in 16 bits: the change adds 32767 times corr.
-        transcript{"correct_response_minus_32768", "-32768 0 0 0\n1\n0 0 0\n1\n\033", {},
+        transcript{"correct_response_minus_32768", "-32768 0 0 0\n1\n0 0 0\n1\n\033",
                    questions + own_weights + start("0.000000 0.000000 0.000000") +
                        pattern(0, 1, "-32768", "0.000000 0.000000 32767.000000"),
                    "", 0},
-        transcript{"end_of_input_at_a_key_read", "0 0 0 1\n1\n0 0 0\n1\n", {},
+        transcript{"end_of_input_at_a_key_read", "0 0 0 1\n1\n0 0 0\n1\n",
                    questions + own_weights + start("0.000000 0.000000 0.000000") +
                        pattern(0, 1, "0", "0.000000 0.000000 -1.000000"),
                    "", 0},
         // A letter: no later number read stores anything, and the next key read takes it.
-        transcript{"a_letter_stops_the_number_reads_and_is_the_next_key", "0 1 1 1\n1\n0.5 x\n", {},
+        transcript{"a_letter_stops_the_number_reads_and_is_the_next_key", "0 1 1 1\n1\n0.5 x\n",
                    questions + own_weights + start("0.500000 0.000000 0.000000") +
                        pattern(0, 1, "0", "0.500000 0.000000 0.000000") +
                        pattern(1, 1, "1", nullptr),
                    "", 0}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     FaultStop, Ptrain,
     testing::Values(
         // The infinite w[1] times the input 0 of pattern 0 is invalid.
-        transcript{"infinite_weight", "0 0 0 0\n1\n+INF 0 0\n1\n", {},
+        transcript{"infinite_weight", "0 0 0 0\n1\n+INF 0 0\n1\n",
                    questions + own_weights + start("+INF 0.000000 0.000000"),
                    "Floating point error: Domain.\n", 1},
         // (diff * corr) * x[0][1]: minus infinity times the input 0.
-        transcript{"infinite_correction_factor", "0 0 0 0\n1\n0 0 0\n+INF\n", {},
+        transcript{"infinite_correction_factor", "0 0 0 0\n1\n0 0 0\n+INF\n",
                    questions + own_weights + start("0.000000 0.000000 0.000000") +
                        "test inputs 0 0, response 1, correct response  0.\n",
                    "Floating point error: Domain.\n", 1},
         // 32767 * 3e38 is beyond the float range when it is stored into w[0].
-        transcript{"weight_beyond_the_float_range", "-32768 0 0 0\n1\n0 0 0\n3e38\n", {},
+        transcript{"weight_beyond_the_float_range", "-32768 0 0 0\n1\n0 0 0\n3e38\n",
                    questions + own_weights + start("0.000000 0.000000 0.000000") +
                        "test inputs 0 0, response 1, correct response  -32768.\n",
                    "Floating point error: Overflow.\n", 1}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 // ---- Runs at a terminal ------------------------------------------------------------------
 

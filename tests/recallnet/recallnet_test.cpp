@@ -23,11 +23,15 @@
 #include <string>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::transcript;
 
 const std::string A = "0 1 1 1 0 0 1 0", B = "1 0 0 1 1 0 0 1", C = "1 1 0 0 0 1 1 0";
 const std::string zeros = "0 0 0 0 0 0 0 0", ones = "1 1 1 1 1 1 1 1";
@@ -58,28 +62,17 @@ std::string line(const std::string& states, int unit) {
 // The end of a run that settled.
 std::string final_pattern(const std::string& states) { return "The final pattern is\n" + states + " "; }
 
-struct transcript {
-  const char* name;
-  std::string input;
-  long long clock;
-  std::string out;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Recallnet : public testing::TestWithParam<transcript> {};
 
 TEST_P(Recallnet, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input, t.clock);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 // A stable test pattern: one update line in which the drawn unit keeps its state.
 transcript stays(const char* name, const std::string& a, const std::string& b, const std::string& c,
                  const std::string& x, long long clock, int unit) {
-  return {name, typed(a, b, c, x), clock, head(a, b, c, x) + line(x, unit) + final_pattern(x)};
+  return {name, typed(a, b, c, x), head(a, b, c, x) + line(x, unit) + final_pattern(x), "", 0,
+          clock};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Stored all 0: every weight is 3, so all 0 and all 1 are stable.
                     stays("all_zero_memory_all_0", zeros, zeros, zeros, zeros, 0, 1),
                     stays("all_zero_memory_all_1", zeros, zeros, zeros, ones, 0, 1)),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 // A with unit 2 turned to 0: unit 2 alone is unstable (net input 9); units 6 and 5 are
 // drawn first and keep their states (net inputs -3 and -3).
@@ -117,44 +110,50 @@ std::string a_but_7_run() {
 INSTANTIATE_TEST_SUITE_P(
     Settling, Recallnet,
     testing::Values(
-        transcript{"one_bit_from_a", typed(A, B, C, near_a), 12345, near_a_run},
-        transcript{"one_bit_from_a_unit_6_first", typed(A, B, C, a_but_6), 12345,
-                   head(A, B, C, a_but_6) + line(A, 6) + final_pattern(A)},
-        transcript{"one_bit_from_a_unit_4_first", typed(A, B, C, a_but_6), 3,
+        transcript{"one_bit_from_a", typed(A, B, C, near_a), near_a_run, "", 0, 12345},
+        transcript{"one_bit_from_a_unit_6_first", typed(A, B, C, a_but_6),
+                   head(A, B, C, a_but_6) + line(A, 6) + final_pattern(A), "", 0, 12345},
+        transcript{"one_bit_from_a_unit_4_first", typed(A, B, C, a_but_6),
                    head(A, B, C, a_but_6) + line(a_but_6, 7) + line("0 1 1 0 0 1 1 0", 4) +
-                       final_pattern("0 1 1 0 0 1 1 0")},
+                       final_pattern("0 1 1 0 0 1 1 0"),
+                   "", 0, 3},
         // Every unit takes the majority of the other seven.
-        transcript{"more_zeros_than_ones", typed(zeros, zeros, zeros, "1 1 0 0 0 0 0 1"), 12345,
+        transcript{"more_zeros_than_ones", typed(zeros, zeros, zeros, "1 1 0 0 0 0 0 1"),
                    head(zeros, zeros, zeros, "1 1 0 0 0 0 0 1") + line("1 1 0 0 0 0 0 1", 6) +
                        line("1 1 0 0 0 0 0 1", 5) + line("1 0 0 0 0 0 0 1", 2) +
                        line("1 0 0 0 0 0 0 1", 2) + line("1 0 0 0 0 0 0 1", 5) +
                        line("1 0 0 0 0 0 0 1", 3) + line("1 0 0 0 0 0 0 0", 8) +
-                       line("1 0 0 0 0 0 0 0", 5) + line(zeros, 1) + final_pattern(zeros)},
-        transcript{"more_ones_than_zeros", typed(zeros, zeros, zeros, "0 1 1 1 0 1 1 1"), 1,
+                       line("1 0 0 0 0 0 0 0", 5) + line(zeros, 1) + final_pattern(zeros),
+                   "", 0, 12345},
+        transcript{"more_ones_than_zeros", typed(zeros, zeros, zeros, "0 1 1 1 0 1 1 1"),
                    head(zeros, zeros, zeros, "0 1 1 1 0 1 1 1") + line("0 1 1 1 0 1 1 1", 3) +
                        line("0 1 1 1 0 1 1 1", 3) + line("0 1 1 1 0 1 1 1", 7) +
                        line("0 1 1 1 0 1 1 1", 3) + line("1 1 1 1 0 1 1 1", 1) +
                        line("1 1 1 1 0 1 1 1", 6) + line("1 1 1 1 0 1 1 1", 4) +
-                       line("1 1 1 1 0 1 1 1", 8) + line(ones, 5) + final_pattern(ones)},
-        transcript{"four_of_each_first_drawn_shows_0", typed(zeros, zeros, zeros, "1 1 1 1 0 0 0 0"),
-                   12345,
+                       line("1 1 1 1 0 1 1 1", 8) + line(ones, 5) + final_pattern(ones),
+                   "", 0, 1},
+        transcript{"four_of_each_first_drawn_shows_0",
+                   typed(zeros, zeros, zeros, "1 1 1 1 0 0 0 0"),
                    head(zeros, zeros, zeros, "1 1 1 1 0 0 0 0") + line("1 1 1 1 0 1 0 0", 6) +
                        line("1 1 1 1 1 1 0 0", 5) + line("1 1 1 1 1 1 0 0", 2) +
                        line("1 1 1 1 1 1 0 0", 2) + line("1 1 1 1 1 1 0 0", 5) +
                        line("1 1 1 1 1 1 0 0", 3) + line("1 1 1 1 1 1 0 1", 8) +
                        line("1 1 1 1 1 1 0 1", 5) + line("1 1 1 1 1 1 0 1", 1) + line(ones, 7) +
-                       final_pattern(ones)},
+                       final_pattern(ones),
+                   "", 0, 12345},
         // Elements other than 0 and 1 start a unit in a state that no net input gives:
         // 2 gives 3 and -1 gives -3, shown as 1 and 0.  Only that unit is unstable, and the
         // run goes on, showing the same states, until it is drawn.
-        transcript{"test_element_2", typed(A, B, C, "0 1 2 1 0 0 1 0"), 12345,
+        transcript{"test_element_2", typed(A, B, C, "0 1 2 1 0 0 1 0"),
                    head(A, B, C, "0 1 2 1 0 0 1 0") + line(A, 6) + line(A, 5) + line(A, 2) +
-                       line(A, 2) + line(A, 5) + line(A, 3) + final_pattern(A)},
-        transcript{"test_element_minus_1", typed(A, B, C, "-1 1 1 1 0 0 1 0"), 12345,
+                       line(A, 2) + line(A, 5) + line(A, 3) + final_pattern(A),
+                   "", 0, 12345},
+        transcript{"test_element_minus_1", typed(A, B, C, "-1 1 1 1 0 0 1 0"),
                    head(A, B, C, "-1 1 1 1 0 0 1 0") + line(A, 6) + line(A, 5) + line(A, 2) +
-                       line(A, 2) + line(A, 5) + line(A, 3) + line(A, 8) + line(A, 5) +
-                       line(A, 1) + final_pattern(A)}),
-    [](const auto& info) { return info.param.name; });
+                       line(A, 2) + line(A, 5) + line(A, 3) + line(A, 8) + line(A, 5) + line(A, 1) +
+                       final_pattern(A),
+                   "", 0, 12345}),
+    case_name);
 
 const std::string all_zero_run = head(zeros, zeros, zeros, zeros) + line(zeros, 6) + final_pattern(zeros);
 
@@ -163,14 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         transcript{"elements_across_lines",
                    "0 1\n1 1 0\t0 1 0\n\n1 0 0 1\n1\n0 0 1\n1 1 0 0\n0 1 1 0\n  0 0\n1 1 0 0 1 0\n",
-                   12345, near_a_run},
+                   near_a_run, "", 0, 12345},
         // A letter stops every later read: the elements not yet read stay 0.
-        transcript{"letter_at_the_start", "abc\n", 12345, all_zero_run},
-        transcript{"letter_in_the_test_pattern", typed(A, B, C, "0 1 1 1 x 0 1 0"), 12345, a_but_7_run()},
-        transcript{"no_input", "", 12345, all_zero_run},
-        transcript{"input_ends_in_the_test_pattern", A + "\n" + B + "\n" + C + "\n0 1 1 1", 12345,
-                   a_but_7_run()}),
-    [](const auto& info) { return info.param.name; });
+        transcript{"letter_at_the_start", "abc\n", all_zero_run, "", 0, 12345},
+        transcript{"letter_in_the_test_pattern", typed(A, B, C, "0 1 1 1 x 0 1 0"), a_but_7_run(),
+                   "", 0, 12345},
+        transcript{"no_input", "", all_zero_run, "", 0, 12345},
+        transcript{"input_ends_in_the_test_pattern", A + "\n" + B + "\n" + C + "\n0 1 1 1",
+                   a_but_7_run(), "", 0, 12345}),
+    case_name);
 
 // Four of each with all 0 stored: the first unit drawn takes the majority of the other
 // seven, the opposite of what it shows, and that majority then wins.

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::transcript;
 
 const std::string prompts =
     "The gain of the sigmoid function is k.\nPlease type in the value of k (<= 100):\n";
@@ -58,23 +62,10 @@ std::string times(int count, const std::string& text) {
   return all;
 }
 
-struct transcript {
-  const char* name;
-  const char* input;
-  std::string out;
-  std::string err;
-  int status;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Sigmoid : public testing::TestWithParam<transcript> {};
 
 TEST_P(Sigmoid, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, t.err);
-  EXPECT_EQ(result.status, t.status);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed entry leaves the gain 0.
         transcript{"letters", "abc\n", prompts + rows(21, [](int) { return half; }), "", 0},
         transcript{"end_of_input", "", prompts + rows(21, [](int) { return half; }), "", 0}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 const std::string domain = "Floating point error: Domain.\n";
 const std::string overflow = "Floating point error: Overflow.\n";
@@ -107,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Infinite gains: the rows below 0, then 0 times infinity in the row for 0.
         transcript{"plus_infinity", "1e39\n", prompts + rows(10, [](int) { return low; }),
                    times(10, overflow_message) + domain, 1},
-        transcript{"minus_infinity", "-INF\n", prompts + rows(10, [](int) { return high; }), domain, 1},
+        transcript{"minus_infinity", "-INF\n", prompts + rows(10, [](int) { return high; }), domain,
+                   1},
         // A not-a-number reaches the range test of the exponential in the first row.
         transcript{"not_a_number", "+NAN\n", prompts, domain, 1}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 TEST(SigmoidTerminal, TheOverflowMessagesStandBeforeTheirRows) {
   pty_session tty(PROGRAM_PATH);

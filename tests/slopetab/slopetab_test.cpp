@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::transcript;
 
 const std::string question = "What do you wish to use for h?";
 
@@ -57,23 +61,10 @@ const char* const thousandth[21] = {"0.0000", "0.0000", "0.0000", "0.0000", "0.0
                                     "0.0002", "0.0003", "0.0004", "0.0005", "0.0006", "0.0007", "0.0008",
                                     "0.0009", "0.0009", "0.0010", "0.0010", "0.0010", "0.0010", "0.0010"};
 
-struct transcript {
-  const char* name;
-  const char* input;
-  std::string out;
-  std::string err;
-  int status;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Slopetab : public testing::TestWithParam<transcript> {};
 
 TEST_P(Slopetab, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, t.err);
-  EXPECT_EQ(result.status, t.status);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         transcript{"tiny_negative", "-0.0000000001\n",
                    question + echo("-0.0000") + rows([](int) { return "-0.0000"; }), "", 0},
         // sigm of an infinite input is 1 or 0 and the slope over an infinite step 0.
-        transcript{"plus_infinity", "+INF\n", question + echo("  +INF") + rows([](int) { return "0.0000"; }),
-                   "", 0},
+        transcript{"plus_infinity", "+INF\n",
+                   question + echo("  +INF") + rows([](int) { return "0.0000"; }), "", 0},
         transcript{"minus_infinity", "-1e39\n",
                    question + echo("  -INF") + rows([](int) { return "0.0000"; }),
                    times(21, overflow_message), 0}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     FaultStop, Slopetab,
@@ -105,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         transcript{"end_of_input", "", question + echo("0.0000"), domain, 1},
         // A not-a-number reaches the range test of the exponential in the first row.
         transcript{"not_a_number", "-NAN\n", question + echo("  -NAN"), domain, 1}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 // Reference rows of the slope column for a step: the row index and its slope.
 struct reference {
@@ -134,19 +125,40 @@ TEST_P(SlopetabReference, Rows) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SlopetabReference,
     testing::Values(
-        reference{"h_0_1", "0.1\n", "0.1000",
-                  {{0, "0.0070"}, {8, "0.2011"}, {10, "0.2498"}, {11, "0.2320"}, {14, "0.1011"},
-                   {16, "0.0432"}, {20, "0.0063"}}},
-        reference{"h_0_01", "0.01\n", "0.0100",
-                  {{0, "0.0067"}, {8, "0.1971"}, {10, "0.2500"}, {11, "0.2347"}, {14, "0.1046"},
-                   {16, "0.0450"}, {20, "0.0066"}}},
+        reference{"h_0_1",
+                  "0.1\n",
+                  "0.1000",
+                  {{0, "0.0070"},
+                   {8, "0.2011"},
+                   {10, "0.2498"},
+                   {11, "0.2320"},
+                   {14, "0.1011"},
+                   {16, "0.0432"},
+                   {20, "0.0063"}}},
+        reference{"h_0_01",
+                  "0.01\n",
+                  "0.0100",
+                  {{0, "0.0067"},
+                   {8, "0.1971"},
+                   {10, "0.2500"},
+                   {11, "0.2347"},
+                   {14, "0.1046"},
+                   {16, "0.0450"},
+                   {20, "0.0066"}}},
         // The echo shows 0.0000, but the rows are computed with the float nearest 0.00001.
-        reference{"h_0_00001", "0.00001\n", "0.0000",
-                  {{0, "0.0067"}, {8, "0.1967"}, {10, "0.2503"}, {11, "0.2325"}, {14, "0.1013"},
-                   {16, "0.0417"}, {20, "0.0060"}}},
+        reference{"h_0_00001",
+                  "0.00001\n",
+                  "0.0000",
+                  {{0, "0.0067"},
+                   {8, "0.1967"},
+                   {10, "0.2503"},
+                   {11, "0.2325"},
+                   {14, "0.1013"},
+                   {16, "0.0417"},
+                   {20, "0.0060"}}},
         // The mean slope over a step of 2.
         reference{"h_2", "2\n", "2.0000", {{8, "0.2311"}, {10, "0.1904"}}}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 TEST(SlopetabTerminal, EachOverflowMessageStandsBeforeItsRow) {
   pty_session tty(PROGRAM_PATH);

@@ -7,10 +7,12 @@
 
 #include "../assign/networks.h"
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
 using namespace networks;
+using testing_support::case_name;
 using testing_support::pty_session;
 using testing_support::run_program;
 
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No cost above 0: the penalty weight is 0 and the activation is the negated cost.
         first_step{"largest_cost_zero", "0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 -3\n",
                    "old x44 = 1  Activization =    3.00000  new x44 = 1 \n"}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 TEST(Stepnet, TheTotalCountsOnlyTheCostsThatWereRead) {
   auto result = run_program(PROGRAM_PATH, "5 6 x\n", 12345);

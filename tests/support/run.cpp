@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "transcript.h"
+
 namespace testing_support {
 
 namespace {
@@ -283,6 +285,13 @@ termios pty_session::settings() const {
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void expect_transcript(const char* program, const transcript& t) {
+  run_result result = run_program(program, t.input, t.clock);
+  EXPECT_EQ(result.out, t.out);
+  EXPECT_EQ(result.err, t.err);
+  EXPECT_EQ(result.status, t.status);
 }
 
 }  // namespace testing_support

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::transcript;
 
 const std::string prompts =
     "Please enter weight 1: Please enter weight 2: Please enter the threshold: ";
@@ -29,38 +33,28 @@ std::string rows(const char outputs[4]) {
   return text;
 }
 
-struct transcript {
-  const char* name;
-  const char* input;
-  std::string out;
-  const char* err;
-  int status;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Tlunit : public testing::TestWithParam<transcript> {};
 
 TEST_P(Tlunit, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, t.err);
-  EXPECT_EQ(result.status, t.status);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 const std::string domain = "Floating point error: Domain.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Tlunit,
-    testing::Values(
-        transcript{"and", "1 1 1.5\n", prompts + picture("1.000", "1.500", "1.000") + rows("0001"), "", 0},
-        transcript{"or", "1 1 0.5\n", prompts + picture("1.000", "0.500", "1.000") + rows("0111"), "", 0},
-        transcript{"sum_equal_to_threshold", "1\n1\n2\n",
-                   prompts + picture("1.000", "2.000", "1.000") + rows("0001"), "", 0},
-        transcript{"not_x1", "-1 0 -0.5\n",
-                   prompts + picture("-1.000", "-0.500", "0.000") + rows("1100"), "", 0},
-        transcript{"all_zero", "0 0 0\n", prompts + picture("0.000", "0.000", "0.000") + rows("1111"), "", 0}),
-    [](const auto& info) { return info.param.name; });
+    testing::Values(transcript{"and", "1 1 1.5\n",
+                               prompts + picture("1.000", "1.500", "1.000") + rows("0001"), "", 0},
+                    transcript{"or", "1 1 0.5\n",
+                               prompts + picture("1.000", "0.500", "1.000") + rows("0111"), "", 0},
+                    transcript{"sum_equal_to_threshold", "1\n1\n2\n",
+                               prompts + picture("1.000", "2.000", "1.000") + rows("0001"), "", 0},
+                    transcript{"not_x1", "-1 0 -0.5\n",
+                               prompts + picture("-1.000", "-0.500", "0.000") + rows("1100"), "",
+                               0},
+                    transcript{"all_zero", "0 0 0\n",
+                               prompts + picture("0.000", "0.000", "0.000") + rows("1111"), "", 0}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, Tlunit,
@@ -73,9 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         transcript{"wide_value", "1000 -0.5 1\n",
                    prompts + picture("1000.000", "1.000", "-0.500") + rows("0011"), "", 0},
         // Letters: nothing is stored, the three values stay 0.
-        transcript{"letters", "abc\n", prompts + picture("0.000", "0.000", "0.000") + rows("1111"), "", 0},
-        transcript{"end_of_input", "", prompts + picture("0.000", "0.000", "0.000") + rows("1111"), "", 0},
-        transcript{"end_after_one", "2", prompts + picture("2.000", "0.000", "0.000") + rows("1111"), "", 0},
+        transcript{"letters", "abc\n", prompts + picture("0.000", "0.000", "0.000") + rows("1111"),
+                   "", 0},
+        transcript{"end_of_input", "", prompts + picture("0.000", "0.000", "0.000") + rows("1111"),
+                   "", 0},
+        transcript{"end_after_one", "2",
+                   prompts + picture("2.000", "0.000", "0.000") + rows("1111"), "", 0},
         // Near the top of the float range the sum is formed in extended: no overflow.
         transcript{"huge_finite_weights", "3.4e38 3.4e38 1\n",
                    prompts +
@@ -87,22 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
                    prompts + picture("1.000", "+INF", "1.000") + rows("0000"), "", 0},
         transcript{"minus_infinite_threshold", "1 1 -1e39\n",
                    prompts + picture("1.000", "-INF", "1.000") + rows("1111"), "", 0}),
-    [](const auto& info) { return info.param.name; });
+    case_name);
 
 // An infinite weight times the input 0 of the first row, or a not-a-number in the first
 // comparison, stops the run before the first row; what was written is written out.
 INSTANTIATE_TEST_SUITE_P(
     FaultStop, Tlunit,
-    testing::Values(
-        transcript{"infinite_weight_1", "1e39 1 1\n", prompts + picture("+INF", "1.000", "1.000"),
-                   domain.c_str(), 1},
-        transcript{"infinite_weight_2", "1 -INF 1\n", prompts + picture("1.000", "1.000", "-INF"),
-                   domain.c_str(), 1},
-        transcript{"nan_weight", "+NAN 1 1\n", prompts + picture("+NAN", "1.000", "1.000"),
-                   domain.c_str(), 1},
-        transcript{"nan_threshold", "1 1 -NAN\n", prompts + picture("1.000", "-NAN", "1.000"),
-                   domain.c_str(), 1}),
-    [](const auto& info) { return info.param.name; });
+    testing::Values(transcript{"infinite_weight_1", "1e39 1 1\n",
+                               prompts + picture("+INF", "1.000", "1.000"), domain.c_str(), 1},
+                    transcript{"infinite_weight_2", "1 -INF 1\n",
+                               prompts + picture("1.000", "1.000", "-INF"), domain.c_str(), 1},
+                    transcript{"nan_weight", "+NAN 1 1\n",
+                               prompts + picture("+NAN", "1.000", "1.000"), domain.c_str(), 1},
+                    transcript{"nan_threshold", "1 1 -NAN\n",
+                               prompts + picture("1.000", "-NAN", "1.000"), domain.c_str(), 1}),
+    case_name);
 
 TEST(TlunitTerminal, EachPromptIsOnTheScreenBeforeTheProgramWaits) {
   pty_session tty(PROGRAM_PATH);

@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
+using testing_support::case_name;
+using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::transcript;
 
 const std::string prompts = "What is the correction factor?\nHow many iterations?\n";
 
@@ -42,70 +46,56 @@ const std::string after_first_pass =
 
 const std::string domain = "Floating point error: Domain.\n";
 
-struct transcript {
-  const char* name;
-  const char* input;
-  long long clock;
-  std::string out;
-  std::string err;
-  int status;
-  friend void PrintTo(const transcript& t, std::ostream* os) { *os << t.name; }
-};
-
 class Xornet : public testing::TestWithParam<transcript> {};
 
 TEST_P(Xornet, Transcript) {
-  const transcript& t = GetParam();
-  auto result = run_program(PROGRAM_PATH, t.input, t.clock);
-  EXPECT_EQ(result.out, t.out);
-  EXPECT_EQ(result.err, t.err);
-  EXPECT_EQ(result.status, t.status);
+  expect_transcript(PROGRAM_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ReferenceRuns, Xornet,
-    testing::Values(
-        transcript{"no_pass", "1\n0\n", 1, prompts + start_weights, "", 0},
-        transcript{"one_pass", "1\n1\n", 1, prompts + first_pass + after_first_pass, "", 0},
-        // Only the low 16 bits of the clock seed the generator.
-        transcript{"clock_seeds_with_its_low_16_bits", "1\n1\n", 1 + 3 * 65536,
-                   prompts + first_pass + after_first_pass, "", 0}),
-    [](const auto& info) { return info.param.name; });
+    testing::Values(transcript{"no_pass", "1\n0\n", prompts + start_weights, "", 0, 1},
+                    transcript{"one_pass", "1\n1\n", prompts + first_pass + after_first_pass, "", 0,
+                               1},
+                    // Only the low 16 bits of the clock seed the generator.
+                    transcript{"clock_seeds_with_its_low_16_bits", "1\n1\n",
+                               prompts + first_pass + after_first_pass, "", 0, 1 + 3 * 65536}),
+    case_name);
 
 // Counts that run no pass: the report shows the start weights right after the answers.
 INSTANTIATE_TEST_SUITE_P(
     Counts, Xornet,
-    testing::Values(transcript{"minus_5", "1\n-5\n", 1, prompts + start_weights, "", 0},
-                    transcript{"40000_is_stored_as_minus_25536", "1\n40000\n", 1,
-                               prompts + start_weights, "", 0},
-                    transcript{"65537_is_stored_as_1", "1\n65537\n", 1,
-                               prompts + first_pass + after_first_pass, "", 0}),
-    [](const auto& info) { return info.param.name; });
+    testing::Values(transcript{"minus_5", "1\n-5\n", prompts + start_weights, "", 0, 1},
+                    transcript{"40000_is_stored_as_minus_25536", "1\n40000\n",
+                               prompts + start_weights, "", 0, 1},
+                    transcript{"65537_is_stored_as_1", "1\n65537\n",
+                               prompts + first_pass + after_first_pass, "", 0, 1}),
+    case_name);
 
 // Answers that do not read: the correction factor stays 0 and the count 0.
 INSTANTIATE_TEST_SUITE_P(
     Unread, Xornet,
     testing::Values(
         // The letter stays unread, so the count does not read either.
-        transcript{"letter_first", "abc\n5\n", 1, prompts + start_weights, "", 0},
-        transcript{"letter_second", "1\nx5\n", 1, prompts + start_weights, "", 0},
-        transcript{"no_input", "", 1, prompts + start_weights, "", 0}),
-    [](const auto& info) { return info.param.name; });
+        transcript{"letter_first", "abc\n5\n", prompts + start_weights, "", 0, 1},
+        transcript{"letter_second", "1\nx5\n", prompts + start_weights, "", 0, 1},
+        transcript{"no_input", "", prompts + start_weights, "", 0, 1}),
+    case_name);
 
 // Correction factor 0: no weight moves, while mse follows the fixed network's errors.
 // Pass 1: (0.99166^2 - 1) * 0.1 + 1 = 0.99834; pass 2, inputs 0 1, error 1 - 0.99385:
 // (0.0000378 - 0.99834) * 0.1 + 0.99834 = 0.89851.  The rest from the model.
-INSTANTIATE_TEST_SUITE_P(
-    ZeroCorrection, Xornet,
-    testing::Values(transcript{"five_passes", "0\n5\n", 1,
-                               prompts + first_pass +
-                                   "i=2 input= 0 1 output=   0.99385  mse=   0.89851\n"
-                                   "i=3 input= 1 0 output=   0.99498  mse=   0.80866\n"
-                                   "i=4 input= 0 0 output=   0.99166  mse=   0.82613\n"
-                                   "i=5 input= 1 1 output=   0.99717  mse=   0.84295\n" +
-                                   start_weights,
-                               "", 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ZeroCorrection, Xornet,
+                         testing::Values(transcript{
+                             "five_passes", "0\n5\n",
+                             prompts + first_pass +
+                                 "i=2 input= 0 1 output=   0.99385  mse=   0.89851\n"
+                                 "i=3 input= 1 0 output=   0.99498  mse=   0.80866\n"
+                                 "i=4 input= 0 0 output=   0.99166  mse=   0.82613\n"
+                                 "i=5 input= 1 1 output=   0.99717  mse=   0.84295\n" +
+                                 start_weights,
+                             "", 0, 1}),
+                         case_name);
 
 // Worked out by hand for clock 1, inputs 0 0 in pass 1.  With beta = +INF, w05, w35 and
 // w45 become -INF, so cr3 and cr4 are +INF, w03 and w04 +INF, and the change of w13,
@@ -113,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 // the pass line.  With beta = +NAN pass 1 prints as usual (beta enters no output of it)
 // while every weight becomes a not-a-number; pass 2 hands sig a not-a-number, and the
 // range test of exp compares it: an invalid operation.
-INSTANTIATE_TEST_SUITE_P(
-    FaultStop, Xornet,
-    testing::Values(transcript{"infinite_correction", "+INF\n5\n", 1, prompts, domain, 1},
-                    transcript{"not_a_number_correction", "+NAN\n5\n", 1, prompts + first_pass,
-                               domain, 1}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FaultStop, Xornet,
+                         testing::Values(transcript{"infinite_correction", "+INF\n5\n", prompts,
+                                                    domain, 1, 1},
+                                         transcript{"not_a_number_correction", "+NAN\n5\n",
+                                                    prompts + first_pass, domain, 1, 1}),
+                         case_name);
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
