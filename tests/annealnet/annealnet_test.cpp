@@ -16,10 +16,6 @@ using testing_support::case_name;
 using testing_support::pty_session;
 using testing_support::run_program;
 
-std::string zero_one(int r) {
-  return std::to_string(r % 2);
-}
-
 TEST(Annealnet, ExampleRunByteForByte) {
   auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
   // Seed 61696: start states 1000 / 1001 / 1111 / 0101 (draws 1-16 mod 2).  bigm = 23 and

@@ -107,6 +107,9 @@ void expect_draws_followed(const std::string& out, long long clock, int per_step
   }
 }
 
+// The start state that a 0/1 unit takes from a draw, as a step's line shows it.
+inline std::string zero_one(int r) { return std::to_string(r % 2); }
+
 }  // namespace networks
 
 #endif

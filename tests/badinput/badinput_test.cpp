@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "../ptrain/dialogue.h"
 #include "run.h"
 
 namespace {
@@ -55,31 +56,6 @@ std::string tlunit_rows(const char* outputs) {
 
 // ---- ptrain ------------------------------------------------------------------------------
 
-const std::string ptrain_questions =
-    "Type in the correct response for these inputs 0 0:"
-    "Type in the correct response for these inputs 0 1:"
-    "Type in the correct response for these inputs 1 0:"
-    "Type in the correct response for these inputs 1 1:"
-    "Type 1 to assign your own weights or 2 to have the weights\n"
-    "assigned randomly.\n";
-const std::string ptrain_own = "first weight\nsecond weight\nzeroth weight (-1 times the threshold)\n";
-
-// The start weights as printed (w[1], w[2], w[0]) and the question that follows them.
-std::string ptrain_start(const std::string& weights) {
-  return "\nThe initial weights are " + weights + "\n\nWhat is the value of your correction factor? \n";
-}
-
-// One pattern's line: inputs, response, correct response.
-std::string ptrain_test(const char* inputs, int resp, const std::string& correct) {
-  return std::string("test inputs ") + inputs + ", response " + std::to_string(resp) +
-         ", correct response  " + correct + ".\n";
-}
-
-// The rest of a pattern after its line: the change (w[1], w[2], w[0]) or none, the key prompt.
-std::string ptrain_change(const char* weights) {
-  return (weights ? std::string("New weights ") + weights + " \n\n" : "No adjustment necessary\n\n") +
-         "Press ESC to end, any other key to continue\n\n";
-}
 
 const char* const zeros = "0.000000 0.000000 0.000000";
 
@@ -251,35 +227,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters at weight 1: every number read fails from there (weights and factor 0),
         // and the key reads take the letters one by one, then the end of input is Esc.
         bad_entry{"ptrain", "letters", "0 0 0 1\n1\nabc\n", 0, "",
-                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
-                      ptrain_test("0 0", 1, "0") + ptrain_change(zeros) +
-                      ptrain_test("0 1", 1, "0") + ptrain_change(zeros) +
-                      ptrain_test("1 0", 1, "0") + ptrain_change(zeros) +
-                      ptrain_test("1 1", 1, "1") + ptrain_change(nullptr)},
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start(zeros) +
+                      ptrain_dialogue::test_line("0 0", 1, "0") + ptrain_dialogue::change(zeros) +
+                      ptrain_dialogue::test_line("0 1", 1, "0") + ptrain_dialogue::change(zeros) +
+                      ptrain_dialogue::test_line("1 0", 1, "0") + ptrain_dialogue::change(zeros) +
+                      ptrain_dialogue::test_line("1 1", 1, "1") + ptrain_dialogue::change(nullptr)},
         // A lone sign at the first response is taken: r[0] stays 0, the next three read 1.
         bad_entry{"ptrain", "lone_sign", "- 1 1 1\n1\n0 0 0 1\nk\n", 0, "",
-                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
-                      ptrain_test("0 0", 1, "0") + ptrain_change("0.000000 0.000000 -1.000000") +
-                      ptrain_test("0 1", 0, "1") + ptrain_change("0.000000 1.000000 0.000000")},
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start(zeros) +
+                      ptrain_dialogue::test_line("0 0", 1, "0") + ptrain_dialogue::change("0.000000 0.000000 -1.000000") +
+                      ptrain_dialogue::test_line("0 1", 0, "1") + ptrain_dialogue::change("0.000000 1.000000 0.000000")},
         // The input ends after two responses: the key read at the weight choice is Esc
         // (random weights, clock 12345), the factor stays 0, the next key read ends the run.
         bad_entry{"ptrain", "end_of_input", "0 0", 0, "",
-                  ptrain_questions + ptrain_start("0.996000 0.921000 0.301000") +
-                      ptrain_test("0 0", 1, "0") + ptrain_change("0.996000 0.921000 0.301000"),
+                  ptrain_dialogue::questions + ptrain_dialogue::start("0.996000 0.921000 0.301000") +
+                      ptrain_dialogue::test_line("0 0", 1, "0") + ptrain_dialogue::change("0.996000 0.921000 0.301000"),
                   {}, 12345},
         // 40000 as the first response is -25536: diff is -25537 and w[0] moves by it.
         bad_entry{"ptrain", "40000", "40000 0 0 1\n1\n0 0 0 1\n", 0, "",
-                  ptrain_questions + ptrain_own + ptrain_start(zeros) +
-                      ptrain_test("0 0", 1, "-25536") + ptrain_change("0.000000 0.000000 -25537.000000")},
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start(zeros) +
+                      ptrain_dialogue::test_line("0 0", 1, "-25536") + ptrain_dialogue::change("0.000000 0.000000 -25537.000000")},
         // An infinite first weight: its product with the input 0 of pattern 0 is invalid.
         bad_entry{"ptrain", "1e39", "0 0 0 1\n1\n1e39 0 0 1\n", 1, domain,
-                  ptrain_questions + ptrain_own + ptrain_start("+INF 0.000000 0.000000")},
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start("+INF 0.000000 0.000000")},
         // An infinite factor: the first change of w[1] multiplies it by the input 0.
         bad_entry{"ptrain", "plus_INF", "0 0 0 1\n1\n0 0 0 +INF\n", 1, domain,
-                  ptrain_questions + ptrain_own + ptrain_start(zeros) + ptrain_test("0 0", 1, "0")},
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start(zeros) + ptrain_dialogue::test_line("0 0", 1, "0")},
         // A not-a-number bias weight: the comparison of the first sum is invalid.
         bad_entry{"ptrain", "minus_NAN", "0 0 0 1\n1\n0 0 -NAN 1\n", 1, domain,
-                  ptrain_questions + ptrain_own + ptrain_start("0.000000 0.000000 -NAN")}),
+                  ptrain_dialogue::questions + ptrain_dialogue::own_weights + ptrain_dialogue::start("0.000000 0.000000 -NAN")}),
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(

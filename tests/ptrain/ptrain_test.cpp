@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "dialogue.h"
 #include "run.h"
 #include "transcript.h"
 
 namespace {
 
+using namespace ptrain_dialogue;
 using testing_support::case_name;
 using testing_support::expect_transcript;
 using testing_support::pty_session;
@@ -20,34 +22,6 @@ using testing_support::same_settings;
 using testing_support::transcript;
 
 // ---- The texts of the dialogue -----------------------------------------------------------
-
-const std::string questions =
-    "Type in the correct response for these inputs 0 0:"
-    "Type in the correct response for these inputs 0 1:"
-    "Type in the correct response for these inputs 1 0:"
-    "Type in the correct response for these inputs 1 1:"
-    "Type 1 to assign your own weights or 2 to have the weights\n"
-    "assigned randomly.\n";
-
-const std::string own_weights =
-    "first weight\nsecond weight\nzeroth weight (-1 times the threshold)\n";
-
-// The start weights as printed (w[1], w[2], w[0], each "%f") and the question after them.
-std::string start(const std::string& weights) {
-  return "\nThe initial weights are " + weights + "\n" +
-         "\nWhat is the value of your correction factor? " + "\n";
-}
-
-const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
-
-// One training pattern: its line, the change or none, and the key prompt.
-std::string pattern(int i, int resp, const std::string& correct, const char* new_weights) {
-  std::string text = std::string("test inputs ") + inputs_of[i] + ", response " +
-                     std::to_string(resp) + ", correct response  " + correct + ".\n";
-  text += new_weights ? std::string("New weights ") + new_weights + " \n\n"
-                      : "No adjustment necessary\n\n";
-  return text + "Press ESC to end, any other key to continue\n\n";
-}
 
 std::string final_weights(const std::string& w1, const std::string& w2, const std::string& w0) {
   return "The final weights are w1=" + w1 + " w2=" + w2 + " w0=" + w0 + " \n\n";

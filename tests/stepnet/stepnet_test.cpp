@@ -16,10 +16,6 @@ using testing_support::case_name;
 using testing_support::pty_session;
 using testing_support::run_program;
 
-std::string zero_one(int r) {
-  return std::to_string(r % 2);
-}
-
 TEST(Stepnet, ExampleRunByteForByte) {
   auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
   // Seed 1700000000 mod 65536 = 61696.  Draws 1-16 mod 2 give the start states
