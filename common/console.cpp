@@ -118,6 +118,11 @@ void flush_output() {
   held = 0;
 }
 
+void report_error(const char* line) {
+  flush_output();
+  write_error(line);
+}
+
 void puts(const char* text) {
   call_text out;
   out.write(text, std::strlen(text));

@@ -89,6 +89,10 @@ void clrscr();
 // Writes out whatever standard output still holds.
 void flush_output();
 
+// Writes out what standard output holds, then the line on standard error, so that a report
+// follows everything the run wrote before it.
+void report_error(const char* line);
+
 }  // namespace common
 
 #endif

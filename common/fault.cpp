@@ -9,8 +9,7 @@ void fault_stop(fault f) {
   const char* message = "Floating point error: Domain.\n";
   if (f == fault::divide_by_zero) message = "Floating point error: Divide by 0.\n";
   if (f == fault::overflow) message = "Floating point error: Overflow.\n";
-  flush_output();
-  write_error(message);
+  report_error(message);
   end_run(1);
 }
 

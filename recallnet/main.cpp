@@ -10,7 +10,6 @@
 
 #include "common/console.h"
 #include "common/random.h"
-#include "common/terminal.h"
 
 using namespace common;
 
@@ -125,8 +124,7 @@ int main() {
     }
 
     if (converge == 0 && updates == most_updates) {
-      flush_output();
-      write_error(no_stable_state);
+      report_error(no_stable_state);
       return no_stable_state_status;
     }
   }
