@@ -24,7 +24,7 @@ float cr5;                 // error term of the output unit
 float cr3, cr4;            // error terms of the hidden units
 
 // A start weight: -5.00 to 4.99 in steps of 0.01.
-float draw_weight() { return to_float(ext(common::rand() % 1000) / 100.0 - 5.0); }
+float draw_weight() { return to_float(ext(rand() % 1000) / 100.0 - 5.0); }
 
 int main() {
   int16 iters = 0;  // passes asked for; 0 when the answer does not read as a number
@@ -36,7 +36,7 @@ int main() {
   puts("How many iterations?");
   scanf("%d", &iters);
 
-  srand(common::time(nullptr));
+  srand(time(nullptr));
   w03 = draw_weight();
   w04 = draw_weight();
   w05 = draw_weight();
@@ -48,8 +48,8 @@ int main() {
   w45 = draw_weight();
 
   for (i = 1; i <= iters && ext(mse) > 0.01; i++) {
-    in1 = common::rand() % 2;
-    in2 = common::rand() % 2;
+    in1 = rand() % 2;
+    in2 = rand() % 2;
 
     // Forward: each unit's weighted sum, then its logistic output.
     act3 = to_float(ext(w13) * in1 + ext(w23) * in2 + w03);
