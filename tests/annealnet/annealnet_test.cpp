@@ -17,7 +17,6 @@ using testing_support::pty_session;
 using testing_support::run_program;
 
 TEST(Annealnet, ExampleRunByteForByte) {
-  auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
   // Seed 61696: start states 1000 / 1001 / 1111 / 0101 (draws 1-16 mod 2).  bigm = 23 and
   // t starts at 230.  Steps 1-3 each choose (3,2) with u = 0.984, 0.626, 0.762 (draws 17-25);
   // its activation is 46 - 18 - 46 (x42) - 3 * 46 (x31, x33, x34) = -156, and
@@ -29,21 +28,14 @@ TEST(Annealnet, ExampleRunByteForByte) {
                             "old x32 = 0  Activization = -156.00000  new x32 = 0 \n"
                             "old x32 = 0  Activization = -156.00000  new x32 = 0 \n"
                             "old x11 = 1  Activization =  -58.00000  new x11 = 0 \n";
-  EXPECT_EQ(result.out.substr(0, start.size()), start);
   // The last new state of every unit; the cells that are on cost 12 + 21 + 15 + 16.25.
   const std::string end = report("1000001000010100") + "\nThe total cost is 64.2500\n";
-  EXPECT_EQ(tail(result.out, end.size()), end);
   // All 250 lines as the exact model prints them.
-  EXPECT_EQ(result.out, file_beside(__FILE__, "example_1700000000.txt"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  expect_example_run(PROGRAM_PATH, __FILE__, start, end);
 }
 
 TEST(Annealnet, TheSameClockGivesTheSameRunWithThreeDrawsAStep) {
-  auto first = run_program(PROGRAM_PATH, example_costs, 12345);
-  auto second = run_program(PROGRAM_PATH, example_costs, 12345);
-  EXPECT_EQ(first.out, second.out);
-  expect_draws_followed(first.out, 12345, 3, zero_one);
+  expect_same_run_twice(PROGRAM_PATH, 3, zero_one);
 }
 
 TEST(Annealnet, ADrawOfZeroTurnsTheUnitOnEvenWhenItsProbabilityIsZero) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "run.h"
+
 namespace networks {
 
 // The instructions and the four row prompts, as a run that reads its costs without a
@@ -105,6 +107,29 @@ void expect_draws_followed(const std::string& out, long long clock, int per_step
     }
     seen[s.i1][s.j1] = true;
   }
+}
+
+// Runs the program on the example matrix at clock 1700000000 and checks its output against
+// the beginning and the end worked out by hand and against the model's whole transcript
+// kept beside the test's `source`.
+inline void expect_example_run(const char* program, const std::string& source,
+                               const std::string& start, const std::string& end) {
+  auto result = testing_support::run_program(program, example_costs, 1700000000);
+  EXPECT_EQ(result.out.substr(0, start.size()), start);
+  EXPECT_EQ(tail(result.out, end.size()), end);
+  EXPECT_EQ(result.out, file_beside(source, "example_1700000000.txt"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+// Runs the program twice on the example matrix at the same clock: the same output, and
+// draws taken as expect_draws_followed says.
+template <class Start>
+void expect_same_run_twice(const char* program, int per_step, Start start) {
+  auto first = testing_support::run_program(program, example_costs, 12345);
+  auto second = testing_support::run_program(program, example_costs, 12345);
+  EXPECT_EQ(first.out, second.out);
+  expect_draws_followed(first.out, 12345, per_step, start);
 }
 
 // The start state that a 0/1 unit takes from a draw, as a step's line shows it.

@@ -20,7 +20,6 @@ std::string graded(int r) {
 }
 
 TEST(Gradenet, ExampleRunByteForByte) {
-  auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
   // Seed 61696: draws 1-16 mod 1000 give the start states 0.927 0.546 0.526 0.370 /
   // 0.187 0.866 0.842 0.587 / 0.117 0.273 0.057 0.377 / 0.440 0.211 0.038 0.151; draws
   // 17-22 choose (3,2), (1,3), (2,3).  bigm = 23, gain = 2 / 23, and the activation is
@@ -33,21 +32,14 @@ TEST(Gradenet, ExampleRunByteForByte) {
                             "old x32 =  0.2730  Activization =  -72.00401  new x32 =  0.0019 \n"
                             "old x13 =  0.5260  Activization =  -97.88000  new x13 =  0.0002 \n"
                             "old x23 =  0.8420  Activization =  -54.81925  new x23 =  0.0084 \n";
-  EXPECT_EQ(result.out.substr(0, start.size()), start);
   // The last new states above one half are the diagonal; there is no total line.
-  const std::string end = report("1000010000100001");
-  EXPECT_EQ(tail(result.out, end.size() + 1), "\n" + end);
+  const std::string end = std::string("\n") + report("1000010000100001");
   // All 250 lines as the exact model prints them.
-  EXPECT_EQ(result.out, file_beside(__FILE__, "example_1700000000.txt"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  expect_example_run(PROGRAM_PATH, __FILE__, start, end);
 }
 
 TEST(Gradenet, TheSameClockGivesTheSameRunWithTwoDrawsAStep) {
-  auto first = run_program(PROGRAM_PATH, example_costs, 12345);
-  auto second = run_program(PROGRAM_PATH, example_costs, 12345);
-  EXPECT_EQ(first.out, second.out);
-  expect_draws_followed(first.out, 12345, 2, graded);
+  expect_same_run_twice(PROGRAM_PATH, 2, graded);
 }
 
 TEST(Gradenet, AStateOfExactlyOneHalfIsReportedAsZero) {

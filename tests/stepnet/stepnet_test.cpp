@@ -17,7 +17,6 @@ using testing_support::pty_session;
 using testing_support::run_program;
 
 TEST(Stepnet, ExampleRunByteForByte) {
-  auto result = run_program(PROGRAM_PATH, example_costs, 1700000000);
   // Seed 1700000000 mod 65536 = 61696.  Draws 1-16 mod 2 give the start states
   // 1000 / 1001 / 1111 / 0101; draws 17-22 choose (3,2), (1,3), (2,3).  bigm = 23, so each
   // other unit that is on in the row or column takes 46 off:
@@ -27,21 +26,14 @@ TEST(Stepnet, ExampleRunByteForByte) {
                             "old x32 = 1  Activization = -156.00000  new x32 = 0 \n"
                             "old x13 = 0  Activization =  -62.00000  new x13 = 0 \n"
                             "old x23 = 0  Activization = -113.00000  new x23 = 0 \n";
-  EXPECT_EQ(result.out.substr(0, start.size()), start);
   // The last new state of every unit; the cells that are on cost 23 + 14 + 12.5 + 16.25.
   const std::string end = report("0001100000100100") + "\nThe total cost is 65.7500 \n";
-  EXPECT_EQ(tail(result.out, end.size()), end);
   // All 250 lines as the exact model prints them.
-  EXPECT_EQ(result.out, file_beside(__FILE__, "example_1700000000.txt"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  expect_example_run(PROGRAM_PATH, __FILE__, start, end);
 }
 
 TEST(Stepnet, TheSameClockGivesTheSameRunWithTwoDrawsAStep) {
-  auto first = run_program(PROGRAM_PATH, example_costs, 12345);
-  auto second = run_program(PROGRAM_PATH, example_costs, 12345);
-  EXPECT_EQ(first.out, second.out);
-  expect_draws_followed(first.out, 12345, 2, zero_one);
+  expect_same_run_twice(PROGRAM_PATH, 2, zero_one);
 }
 
 // Clock 12345: start states 1011 / 0010 / 0001 / 0001, and the first step chooses (4,4),
