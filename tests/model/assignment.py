@@ -27,23 +27,7 @@ class Entries:
     def read(self, old):
         if not self.texts:
             return old
-        return entry(self.texts.pop(0))
-
-
-def entry(text):
-    """The float that a "%f" read stores for a decimal entry: the nearest float, except at
-    the ends of the range, where magnitudes from 2^127 up are cut toward zero to 24 bits
-    and magnitudes below 2^-149 become zero."""
-    q = Fraction(text)
-    a = abs(q)
-    if a >= Fraction(2) ** 127:
-        assert a < Fraction(2) ** 128, "the model reads no infinite cost"
-        unit = Fraction(2) ** 104
-        a = (a // unit) * unit
-        return a if q > 0 else -a
-    if a < Fraction(2) ** -149:
-        return Fraction(0)
-    return nx.to_float(q)
+        return nx.entry(self.texts.pop(0))
 
 
 class Run:

@@ -8,7 +8,8 @@ output conversions are restated the same way. A program model written on top of 
 prints what the program must print, so that a test can run both and compare every byte.
 
 Not modelled: the sign of a zero (the models that need it track it themselves), and
-values outside the float range as entries (the tests of those are hand-written).
+entries of 2^128 or more, infinities and not-a-numbers (the tests of those are
+hand-written).
 """
 
 from decimal import Decimal, getcontext
@@ -93,8 +94,20 @@ def div(a, b):
 
 
 def entry(text):
-    """The float that a "%f" read stores for a decimal entry within the float range."""
-    return to_float(Fraction(text))
+    """The float that a "%f" read stores for a decimal entry below 2^128 in magnitude: the
+    nearest float, except at the ends of the range, where magnitudes from 2^127 up are cut
+    toward zero to 24 bits and magnitudes below 2^-149 become zero (of either sign: the
+    models that show the sign of a zero take it from the text)."""
+    q = Fraction(text)
+    a = abs(q)
+    assert a < Fraction(2) ** 128, "an infinite entry is a hand-written case"
+    if a >= Fraction(2) ** 127:
+        unit = Fraction(2) ** 104
+        a = (a // unit) * unit
+        return a if q > 0 else -a
+    if a < Fraction(2) ** -149:
+        return Fraction(0)
+    return to_float(q)
 
 
 def float_of(value):

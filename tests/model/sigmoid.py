@@ -15,7 +15,7 @@ from fractions import Fraction
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness
-from numerics import Fault, add, cformat, double, fixed, float_of, mul, sig, to_float
+from numerics import Fault, add, cformat, double, entry, fixed, float_of, mul, sig, to_float
 
 PROMPTS = "The gain of the sigmoid function is k.\nPlease type in the value of k (<= 100):\n"
 
@@ -25,23 +25,11 @@ EXP_BOUND = Fraction(7097822265625, 10**10)
 
 def read_float(text):
     """What a "%f" read stores for an entry `text` (one line, without its line end), with
-    the sign of a zero: (value, negative). Decimal entries are below 2^128 in magnitude;
-    from 2^127 on the value is cut toward zero to 24 bits, and below 2^-149 it is a zero
-    of the entry's sign. An entry that starts no number (a letter, or the end of the
-    input) stores nothing: the variable keeps its start value, plus zero."""
+    the sign of a zero: (value, negative). An entry that starts no number (a letter, or the
+    end of the input) stores nothing: the variable keeps its start value, plus zero."""
     if text == "" or text[0] not in "+-.0123456789":
         return Fraction(0), False
-    q = Fraction(text)
-    negative = text.startswith("-")
-    a = abs(q)
-    assert a < 2**128, "an infinite entry is a hand-written case"
-    if a < Fraction(1, 2**149):
-        return Fraction(0), negative
-    if a >= 2**127:
-        unit = 2**104
-        a = a // unit * unit
-        return (-a if negative else a), negative
-    return to_float(q), negative
+    return entry(text), text.startswith("-")
 
 
 def row(x, y):
