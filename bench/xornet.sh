@@ -2,14 +2,13 @@
 # Benchmark of xornet's longest run: 32767 training passes, the most a 16-bit count can
 # ask for.  Not a test: it prints figures and never fails on them.
 #
-# What a run costs: each pass draws two inputs, calls sig three times (an exponential of
-# 20 series terms in the extended format each), evaluates about sixty further extended
-# operations, every one checked for the three faults, stores 21 floats and formats one
-# pass line of about 52 bytes.  Most of the time goes to the three exponentials, whose
-# series terms cost a checked multiply, divide and add each; formatting and writing the
-# line take a few per cent.  The longest run writes about 1.7 MB.  Redirected, the output
-# leaves in 8 KB blocks; on a terminal each printf is one write, so the run makes one
-# write per pass line and never one per character.
+# What a run costs: each pass draws two inputs, calls sig three times (an exponential from
+# a table of 2^(j/32) and 8 series terms in the extended format each), evaluates about
+# sixty further extended operations, every one checked for the three faults, stores 21
+# floats and formats one pass line of about 52 bytes.  The arithmetic and the formatting
+# of the pass line take about the same share of the time.  The longest run writes about
+# 1.7 MB.  Redirected, the output leaves in 8 KB blocks; on a terminal each printf is one
+# write, so the run makes one write per pass line and never one per character.
 #
 #     bench/xornet.sh [PROGRAM] [RUNS]     (default build/release/xornet/xornet, 5 runs)
 set -u

@@ -7,10 +7,6 @@
 
 include(GNUInstallDirs)
 
-# The nine programs of the suite, in one place: the install rules and the install tests
-# read this list.
-set(suite_programs tlunit ptrain sigmoid slopetab xornet annealnet stepnet gradenet recallnet)
-
 foreach(program IN LISTS suite_programs)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
