@@ -42,7 +42,10 @@ void write_output(const char* text, std::size_t length) { write_all(STDOUT_FILEN
 
 void write_error(const char* text) { write_all(STDERR_FILENO, text, std::strlen(text)); }
 
-std::size_t read_input(char* buffer, std::size_t capacity) {
+namespace {
+
+// Reads once into the buffer, waiting for at least one byte; 0 at the end of input.
+std::size_t read_some(char* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = read(STDIN_FILENO, buffer, capacity);
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -55,21 +58,60 @@ std::size_t read_input(char* buffer, std::size_t capacity) {
   }
 }
 
+// True when standard input has a byte that can be read without waiting.
+bool input_ready() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  while (poll(&p, 1, 0) < 0)
+    if (errno != EINTR) return false;
+  return (p.revents & POLLIN) != 0;
+}
+
+}  // namespace
+
+// At a terminal the bytes are taken one at a time, up to and including the line end: what
+// was typed or pasted after that line stays in the terminal's queue, where the next read of
+// either kind, a number read or a key read, finds it.  (After a key read's raw mode, the
+// terminal hands over everything pending as one "line", pasted keys and all.)  A line cut
+// short by Ctrl-D ends where the terminal's queue ends.
+std::size_t read_input(char* buffer, std::size_t capacity) {
+  static const bool terminal = input_is_terminal();
+  if (!terminal) return read_some(buffer, capacity);
+  std::size_t length = read_some(buffer, 1);
+  while (length > 0 && length < capacity && buffer[length - 1] != '\n' && input_ready()) {
+    if (read_some(buffer + length, 1) == 0) break;
+    length++;
+  }
+  return length;
+}
+
 void end_run(int status) { _exit(status); }
 
 // ---- Key reads on the terminal ---------------------------------------------------------
 //
 // The terminal is switched to raw mode only while a key read waits: no echo, no line
-// editing, no signal keys (Ctrl-C is the key 3), no flow control (Ctrl-S is a key), and
-// Enter as CR (13).  Switching uses TCSANOW, never TCSAFLUSH, so that keys typed ahead
-// survive it.  Bytes are read one at a time, so that nothing typed after the key is taken
-// from the line input of the number reads.
+// editing, no signal keys (Ctrl-C is the key 3, Ctrl-Z the key 26), no flow control
+// (Ctrl-S is a key), and Enter as CR (13).  Switching uses TCSANOW, never TCSAFLUSH, so
+// that keys typed ahead survive it.  Bytes are read one at a time, so that nothing typed
+// after the key is taken from the line input of the number reads.
+//
+// While a key read waits, signal handlers keep the terminal from being left raw:
+// - a signal whose default action ends the process puts the settings back, writes out
+//   standard output and ends the run by that same signal;
+// - SIGTSTP (kill -TSTP from outside) puts the settings back and stops the run; after fg
+//   the SIGCONT handler finds the settings as the shell left them, takes them as the
+//   settings to put back, and switches to raw mode again;
+// - SIGCONT after a stop that could not be caught (SIGSTOP) does the same, so that the key
+//   read goes on unechoed and without Enter even where the shell reset the terminal.
+// Every handler runs with all of these signals blocked, and the key read blocks them while
+// it switches modes and installs or removes the handlers: no handler can interrupt another,
+// or see the settings half switched.
 
 namespace {
 
-termios settings_before;                 // what each key read puts back
-volatile sig_atomic_t in_raw_mode = 0;   // true between switching to raw and back
-int put_back_byte = -1;                  // a byte read ahead of its key
+termios settings_before;                  // what the key read puts back
+termios settings_raw;                     // what it set while it waits
+volatile sig_atomic_t key_read_waiting = 0;
+int put_back_byte = -1;                   // a byte read ahead of its key
 
 termios raw_settings(termios t) {
   t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
@@ -79,64 +121,116 @@ termios raw_settings(termios t) {
   return t;
 }
 
-void unblock(int number) {
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void put_settings_back() { tcsetattr(STDIN_FILENO, TCSANOW, &settings_before); }
+
+// Takes the terminal's settings as they are now as the ones to put back, unless they are
+// still the raw settings of this key read, and switches to raw mode from them.
+void resume_raw_mode() {
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) != 0 || same_settings(now, settings_raw)) return;
+  settings_before = now;
+  settings_raw = raw_settings(now);
+  tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
+}
+
+// The signals whose default action ends the process; a key read handles each of them.
+constexpr int ending_signals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGUSR1,
+    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+constexpr int stop_signals[] = {SIGTSTP, SIGCONT};
+
+// Every signal that a key read handles, the real-time ones (which also end the process by
+// default) among them.
+sigset_t handled_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : ending_signals) sigaddset(&set, number);
+  for (int number : stop_signals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) sigaddset(&set, number);
+  return set;
+}
+
+void set_blocked(int how, int number) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, number);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  sigprocmask(how, &set, nullptr);
 }
 
 // A signal that ends the run during a key read: put the terminal back, write out what
 // standard output holds, and end by that same signal.
 extern "C" void end_by_signal(int number) {
-  if (in_raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
+  if (key_read_waiting) put_settings_back();
   flush_output();
   signal(number, SIG_DFL);
-  unblock(number);
+  set_blocked(SIG_UNBLOCK, number);
   raise(number);
   _exit(128 + number);
 }
 
 struct sigaction stop_action;
 
-// Ctrl-Z from outside during a key read: the terminal is put back while the run is
-// stopped; after fg the key read goes on in raw mode from the settings found then.
+// SIGTSTP during a key read: the settings are put back while the run is stopped.  The
+// SIGCONT that continues the run is held until this handler returns, and its handler then
+// switches to raw mode again.
 extern "C" void stop_by_signal(int) {
   int saved_errno = errno;
-  tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
+  if (key_read_waiting) put_settings_back();
   signal(SIGTSTP, SIG_DFL);
-  unblock(SIGTSTP);
-  raise(SIGTSTP);  // stopped here until continued
+  raise(SIGTSTP);                      // held: this handler blocks it
+  set_blocked(SIG_UNBLOCK, SIGTSTP);   // stopped here until continued
+  set_blocked(SIG_BLOCK, SIGTSTP);
   sigaction(SIGTSTP, &stop_action, nullptr);
-  tcgetattr(STDIN_FILENO, &settings_before);
-  termios raw = raw_settings(settings_before);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   errno = saved_errno;
 }
 
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
-struct sigaction previous_actions[std::size(handled_signals)];
+extern "C" void continue_after_stop(int) {
+  int saved_errno = errno;
+  if (key_read_waiting) resume_raw_mode();
+  errno = saved_errno;
+}
+
+int all_handled[std::size(ending_signals) + std::size(stop_signals) + 64];
+struct sigaction previous_actions[std::size(all_handled)];
+std::size_t handled_count = 0;
 
 // Installs the handlers for the time of one key read; a signal that the run was started
-// with ignored (nohup, for instance) stays ignored.
+// with ignored (nohup, for instance) stays ignored, and so does SIGPIPE, which is not
+// handled here.
 void install_handlers() {
-  stop_action = {};
-  stop_action.sa_handler = stop_by_signal;
-  sigemptyset(&stop_action.sa_mask);
-  struct sigaction end_action = {};
-  end_action.sa_handler = end_by_signal;
-  sigemptyset(&end_action.sa_mask);
-  for (std::size_t i = 0; i < std::size(handled_signals); i++) {
-    int number = handled_signals[i];
-    sigaction(number, nullptr, &previous_actions[i]);
-    if (previous_actions[i].sa_handler == SIG_IGN) continue;
-    sigaction(number, number == SIGTSTP ? &stop_action : &end_action, nullptr);
-  }
+  struct sigaction action = {};
+  action.sa_mask = handled_set();
+  handled_count = 0;
+  auto install = [&](int number, void (*handler)(int)) {
+    struct sigaction& previous = previous_actions[handled_count];
+    if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    action.sa_handler = handler;
+    if (number == SIGTSTP) stop_action = action;
+    sigaction(number, &action, nullptr);
+    all_handled[handled_count++] = number;
+  };
+  for (int number : ending_signals) install(number, end_by_signal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) install(number, end_by_signal);
+  install(SIGTSTP, stop_by_signal);
+  install(SIGCONT, continue_after_stop);
 }
 
 void remove_handlers() {
-  for (std::size_t i = 0; i < std::size(handled_signals); i++)
-    sigaction(handled_signals[i], &previous_actions[i], nullptr);
+  for (std::size_t i = 0; i < handled_count; i++)
+    sigaction(all_handled[i], &previous_actions[i], nullptr);
+  handled_count = 0;
 }
 
 class terminal_bytes final : public key_bytes {
@@ -167,16 +261,28 @@ class terminal_bytes final : public key_bytes {
 }  // namespace
 
 key read_terminal_key() {
-  if (tcgetattr(STDIN_FILENO, &settings_before) != 0) return {27};  // no terminal left
+  sigset_t handled = handled_set(), mask_before;
+  sigprocmask(SIG_BLOCK, &handled, &mask_before);
+  if (tcgetattr(STDIN_FILENO, &settings_before) != 0) {  // no terminal left
+    sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    return {27};
+  }
   install_handlers();
-  in_raw_mode = 1;
-  termios raw = raw_settings(settings_before);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  settings_raw = raw_settings(settings_before);
+  tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
+  key_read_waiting = 1;
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+
   terminal_bytes bytes;
   key k = decode_key(bytes);
-  tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
-  in_raw_mode = 0;
+
+  // A signal that comes from here on is held until the handlers are gone, and then acts
+  // as it would have without them, on a terminal already put back.
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  key_read_waiting = 0;
+  put_settings_back();
   remove_handlers();
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
   return k;
 }
 

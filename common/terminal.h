@@ -18,11 +18,13 @@ void write_output(const char* text, std::size_t length);
 void write_error(const char* text);
 
 // Reads what standard input has, up to `capacity` bytes, waiting for at least one;
-// returns 0 at the end of input (a read error counts as the end).
+// returns 0 at the end of input (a read error counts as the end).  At a terminal it reads
+// no further than the end of the current line, so that what follows stays queued.
 std::size_t read_input(char* buffer, std::size_t capacity);
 
 // Waits for one key press at the terminal of standard input, in raw mode only while it
-// waits.  If the run is ended by a signal meanwhile, the terminal is put back first.
+// waits.  If the run is ended by a signal meanwhile, the terminal is put back first; while
+// it is stopped, the terminal is in its own settings.
 key read_terminal_key();
 
 // Ends the run at once with the exit status; nothing more is written out.

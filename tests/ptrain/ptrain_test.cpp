@@ -1,6 +1,7 @@
 // ptrain as a user meets it: whole runs driven from a file, and runs at a terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
@@ -158,6 +159,13 @@ bool raw_within(const pty_session& tty, int ms = 2000) {
   return true;
 }
 
+// How many training patterns the screen shows.
+int patterns_in(const std::string& screen) {
+  int n = 0;
+  for (std::size_t at = 0; (at = screen.find("test inputs", at)) != std::string::npos; at++) n++;
+  return n;
+}
+
 // Starts ptrain at a terminal and answers up to the first key read of training, with
 // weights 0, 0, 0 and correction factor 1 (responses of the and-function).
 struct training_at_a_terminal {
@@ -182,12 +190,7 @@ struct training_at_a_terminal {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  int patterns_shown() const {
-    int n = 0;
-    for (std::size_t at = 0; (at = tty.screen().find("test inputs", at)) != std::string::npos; at++)
-      n++;
-    return n;
-  }
+  int patterns_shown() const { return patterns_in(tty.screen()); }
 };
 
 TEST(PtrainTerminal, PromptsAreShownBeforeEachWaitAndOneLineAnswersAllFour) {
@@ -286,16 +289,42 @@ TEST(PtrainTerminal, AWholeRunAtTheTerminalEndsWithTheFinalWeights) {
 class PtrainEndedBySignal : public testing::TestWithParam<int> {};
 
 TEST_P(PtrainEndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
+  rlimit no_core{0, 0};  // the signals that dump core need not write one here
+  setrlimit(RLIMIT_CORE, &no_core);
   training_at_a_terminal t;
   t.start();
+  ASSERT_TRUE(raw_within(t.tty));
   t.tty.signal(GetParam());
   EXPECT_EQ(t.tty.wait_exit(), 128 + GetParam());
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
 }
 
+// Every signal whose default action ends the process, a real-time one among them.
 INSTANTIATE_TEST_SUITE_P(Signals, PtrainEndedBySignal,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,
+                                         SIGFPE, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
+                                         SIGPWR, SIGRTMIN + 1),
+                         [](const auto& info) {
+                           const char* name = sigabbrev_np(info.param);
+                           return name ? std::string(name) : "RT" + std::to_string(info.param);
+                         });
+
+TEST(PtrainTerminal, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
+  pty_session tty("/bin/sh", std::nullopt, {"-c", "trap '' USR1; exec " PROGRAM_PATH});
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  termios before = tty.settings();
+  tty.type("0 0 0 1\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
+  ASSERT_TRUE(raw_within(tty));
+  tty.signal(SIGUSR1);
+  EXPECT_TRUE(tty.waits());
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n")) << tty.screen();
+  tty.signal(SIGTERM);
+  EXPECT_EQ(tty.wait_exit(), 128 + SIGTERM);
+  EXPECT_TRUE(same_settings(tty.settings(), before));
+}
 
 TEST(PtrainTerminal, StoppedFromOutsideTheTerminalIsPutBackAndTheKeyReadGoesOn) {
   training_at_a_terminal t(true);  // a job: Ctrl-Z can stop it
@@ -311,6 +340,84 @@ TEST(PtrainTerminal, StoppedFromOutsideTheTerminalIsPutBackAndTheKeyReadGoesOn) 
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+// Stops from outside land anywhere, at a key read or between two, while keys are typed: no
+// key is lost or taken twice, none is echoed, the terminal is in its own settings whenever
+// the run is stopped, and in them again at the end.
+TEST(PtrainTerminal, StopsAndContinuesWhileKeysAreTypedNeverLeaveTheTerminalRaw) {
+  pty_session tty(PROGRAM_PATH, std::nullopt, {}, true);
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  termios before = tty.settings();
+  // Exclusive or: training never ends by itself.
+  tty.type("0 1 1 0\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
+  tty.type("0 0 0\n1\n");
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(raw_within(tty));
+  constexpr int presses = 60;
+  for (int n = 0; n < presses; n++) {
+    tty.type("@");
+    std::this_thread::sleep_for(std::chrono::microseconds(37 * (n % 16)));
+    // A stop, and on every other press a second one right after the run continues.
+    for (int stop = 0; stop <= n % 2; stop++) {
+      tty.signal(SIGTSTP);
+      ASSERT_TRUE(tty.stopped()) << "press " << n;
+      EXPECT_TRUE(same_settings(tty.settings(), before)) << "stopped after press " << n;
+      tty.signal(SIGCONT);
+    }
+    ASSERT_FALSE(tty.stopped(5));
+  }
+  // Reads what the run shows until it has been quiet for a while.
+  while (!tty.waits(200)) {
+  }
+  EXPECT_EQ(patterns_in(tty.screen()), presses + 1);
+  EXPECT_EQ(tty.screen().find('@'), std::string::npos) << "a key was echoed";
+  ASSERT_TRUE(raw_within(tty));
+  tty.type("\033");
+  EXPECT_EQ(tty.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(tty.settings(), before));
+}
+
+// SIGSTOP cannot be caught; the shell puts its own settings back while the run is stopped.
+// After SIGCONT the key read is raw again: a key is taken without Enter and not echoed.
+TEST(PtrainTerminal, AfterSigstopAndSigcontTheKeyReadIsRawAgain) {
+  training_at_a_terminal t;
+  t.start();
+  ASSERT_TRUE(raw_within(t.tty));
+  t.tty.signal(SIGSTOP);
+  ASSERT_TRUE(t.tty.stopped());
+  t.tty.set_settings(t.before);
+  t.tty.signal(SIGCONT);
+  ASSERT_TRUE(raw_within(t.tty));
+  std::size_t shown = t.tty.screen().size();
+  t.tty.type("x");
+  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  EXPECT_EQ(t.tty.screen().find('x', shown), std::string::npos) << "the key was echoed";
+  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  t.tty.type("\033");
+  EXPECT_EQ(t.tty.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+}
+
+// The whole file of the example session pasted at the first prompt: the numbers and the 24
+// key lines, each of whose two bytes, the letter and its line end, is a key press at a
+// terminal.  Training ends after the 24th press.
+TEST(PtrainTerminal, APastedSessionRunsAsIfTypedLineByLine) {
+  pty_session tty(PROGRAM_PATH);
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  termios before = tty.settings();
+  std::string answers = "0 0 0 1\n1\n0 0 0\n1\n";
+  for (int n = 0; n < 12; n++) answers += "x\n";
+  tty.type(answers);
+  EXPECT_EQ(tty.wait_exit(), 0) << tty.screen();
+  EXPECT_EQ(patterns_in(tty.screen()), 24);
+  EXPECT_NE(tty.screen().find("The final weights are w1=2.000000 w2=1.000000 w0=-3.000000 \r\n"),
+            std::string::npos)
+      << tty.screen();
+  EXPECT_TRUE(same_settings(tty.settings(), before));
 }
 
 TEST(PtrainTerminal, AHungUpTerminalReadsAsEsc) {

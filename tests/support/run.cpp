@@ -282,6 +282,8 @@ termios pty_session::settings() const {
   return t;
 }
 
+void pty_session::set_settings(const termios& t) { tcsetattr(master_, TCSANOW, &t); }
+
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

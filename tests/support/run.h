@@ -58,6 +58,8 @@ class pty_session {
   const std::string& screen() const { return screen_; }
   // The terminal's settings as they are now.
   termios settings() const;
+  // Sets the terminal's settings, as a shell does when it takes the terminal back.
+  void set_settings(const termios& t);
   pid_t pid() const { return program_; }
 
  private:
