@@ -7,29 +7,56 @@
 
 include(GNUInstallDirs)
 
+# Compressed files as Debian installs them: gzip -9 with no name or time stamp inside, so
+# that the same page always gives the same bytes.
+function(add_gzip_file source output)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND gzip -9n -c ${source} > ${output}
+                     DEPENDS ${source} VERBATIM)
+endfunction()
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+set(pages "")
 foreach(program IN LISTS suite_programs)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/${program}/${program}.1
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    add_gzip_file(${PROJECT_SOURCE_DIR}/${program}/${program}.1 ${page})
+    list(APPEND pages ${page})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+
+# The maintainer of the package: the packager, as Debian's own tools name one (DEBFULLNAME
+# and DEBEMAIL), else the suite's maintainers; -DCPACK_PACKAGE_CONTACT="Name <address>" at
+# configure time sets it outright.
+set(maintainer "Neuron demonstrations maintainers <maintainers@users.noreply.c-seed-c8b198e9.example>")
+if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+endif()
+set(CPACK_PACKAGE_CONTACT "${maintainer}" CACHE STRING "Maintainer field of the Debian package")
+
+# The package's documents: the copyright file and the changelog, as Debian's policy asks.
+configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+add_gzip_file(${CMAKE_BINARY_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+add_custom_target(pages_and_documents ALL DEPENDS ${pages} ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: one package for the whole suite, versioned as the project.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME neurodemos)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Neuron demonstrations maintainers <maintainers@neurodemos.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs that demonstrate artificial neurons")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Nine small interactive programs, each showing one idea about artificial neurons and
-simple networks: a threshold unit and its truth table, the perceptron rule, the
-logistic function and its slope, back-propagation on exclusive-or, three networks
-that settle a 4 x 4 assignment problem, and an associative memory.  Every prompt,
-digit and random draw is fixed, so that a run can be compared digit for digit with
-a printed text.")
+    "Nine small interactive programs, each showing one idea about artificial
+neurons and simple networks: a threshold unit and its truth table, the
+perceptron rule, the logistic function and its slope, back-propagation on
+exclusive-or, three networks that settle a 4 x 4 assignment problem, and an
+associative memory.  Every prompt, digit and random draw is fixed, so that a
+run can be compared digit for digit with a printed text.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES TRUE)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the suite into a temporary root and checks what lands there: each program that
-# was built in bin/ with its manual page in share/man/man1/, nothing else in either, a page
+# was built in bin/ with its compressed manual page in share/man/man1/, nothing else in
+# either, the copyright file and the compressed changelog in share/doc/neurodemos/, a page
 # that renders, and an installed program that runs.
 #
 #   install_test.sh destdir BUILD_DIR CMAKE PROGRAM...
@@ -12,6 +13,7 @@
 set -u
 mode=$1
 build=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 shift 2
 skip=77
 if [ "$mode" = destdir ]; then
@@ -41,11 +43,17 @@ check_tree() {
   local dir=$1 program
   for program in "${programs[@]}"; do
     [ -x "$dir/bin/$program" ] || fail "$dir/bin/$program is missing"
-    [ -f "$dir/share/man/man1/$program.1" ] || fail "$dir/share/man/man1/$program.1 is missing"
+    [ -f "$dir/share/man/man1/$program.1.gz" ] || fail "$dir/share/man/man1/$program.1.gz is missing"
+    cmp -s <(gzip -dc "$dir/share/man/man1/$program.1.gz") "$source_dir/$program/$program.1" ||
+      fail "$dir/share/man/man1/$program.1.gz is not $program/$program.1"
   done
+  [ "$(ls "$dir/share/doc/neurodemos" 2>&1)" = "$(printf 'changelog.gz\ncopyright')" ] ||
+    fail "$dir/share/doc/neurodemos holds:" $(ls "$dir/share/doc/neurodemos" 2>&1)
+  gzip -dc "$dir/share/doc/neurodemos/changelog.gz" | head -n 1 | grep -q "^neurodemos (" ||
+    fail "the changelog does not begin with the package's name and version"
   [ "$(ls "$dir/bin" 2>&1 | sort)" = "$(printf '%s\n' "${programs[@]}" | sort)" ] ||
     fail "$dir/bin holds:" $(ls "$dir/bin" 2>&1)
-  [ "$(ls "$dir/share/man/man1" 2>&1 | sort)" = "$(printf '%s.1\n' "${programs[@]}" | sort)" ] ||
+  [ "$(ls "$dir/share/man/man1" 2>&1 | sort)" = "$(printf '%s.1.gz\n' "${programs[@]}" | sort)" ] ||
     fail "$dir/share/man/man1 holds:" $(ls "$dir/share/man/man1" 2>&1)
 }
 
@@ -68,9 +76,9 @@ check_run() {
 check_page() {
   local program=${programs[0]:-}
   [ -n "$program" ] || return 0
-  local page=$1/share/man/man1/$program.1 rendered
+  local page=$1/share/man/man1/$program.1.gz rendered
   if command -v mandoc > /dev/null; then
-    rendered=$(mandoc -Tascii "$page" | sed 's/.\x08//g')
+    rendered=$(gzip -dc "$page" | mandoc -Tascii | sed 's/.\x08//g')
   elif command -v man > /dev/null; then
     rendered=$(MANWIDTH=80 man -l "$page" 2> /dev/null | sed 's/.\x08//g')
   else
@@ -114,6 +122,13 @@ package)
   check_tree "$work/root/usr"
   check_run "$work/root/usr"
   check_page "$work/root/usr"
+  # Debian's own checker: no error and no warning.
+  if command -v lintian > /dev/null; then
+    lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 ||
+      fail "lintian reports:"$'\n'"$(grep -v '^running with root' "$work/lintian")"
+  else
+    echo "lintian is not installed: the package is not checked by it"
+  fi
   ;;
 *)
   echo "unknown mode $mode"
