@@ -160,7 +160,7 @@
             if (side !== p.mark) notes.push(`(${p.x}, ${p.y}): the table gives ${p.mark}; with the three printed decimals the point lies on the other side or on the line.`);
           }
         } else notes.push('The line is drawn when the unit has been printed.');
-        ui.note(fig, notes);
+        ui.note(fig, notes.concat(ui.ending(d.rows.length < 4 ? `${4 - d.rows.length} of the four rows are missing` : '')));
       },
       data: () => d,
     };
@@ -214,7 +214,8 @@
           notes.push(`Pattern ${last[0]} ${last[1]}: response ${last[2]}, correct ${last[3]}; ${moved}. ${weights.length - 1} changes so far.`);
         }
         if (d.final) notes.push(`Trained: w1 = ${d.final[0]}, w2 = ${d.final[1]}, w0 = ${d.final[2]}.`);
-        ui.note(fig, notes);
+        else if (ui.ended() && !ui.ending('').length) notes.push('Ended by Esc before a pass without a change.');
+        ui.note(fig, notes.concat(ui.ending('')));
       },
       data: () => d,
     };
