@@ -145,9 +145,19 @@ const gainOne = [0.0067, 0.0110, 0.0180, 0.0293, 0.0474, 0.0759, 0.1192, 0.1824,
   0.6225, 0.7311, 0.8176, 0.8808, 0.9241, 0.9526, 0.9707, 0.9820, 0.9890, 0.9933];
 const inputs = Array.from({ length: 21 }, (_, k) => -5 + k / 2);
 
+// The same run as a terminal shows it: the screen cleared first, every line ended by a
+// carriage return and a line feed, and each answer echoed after the prompt that took it.
+const onScreen = (answers) => (t) => {
+  let k = 0;
+  const text = t.replace(/(Please enter [^:]*: |What are the costs for row \d\?\n)/g, (p) => p + answers[k++] + '\n');
+  return '\x1b[H\x1b[2J' + text.replace(/\n/g, '\r\n');
+};
+
 const sessions = [
   { name: 'tlunit-and', program: 'tlunit', input: '1\n1\n1.5\n', docs: ['tlunit'],
     example: (d) => assert.deepEqual(d, { w1: 1, w2: 1, T: 1.5, rows: [[0, 0, 0], [0, 1, 0], [1, 0, 0], [1, 1, 1]], fault: null, status: 0 }) },
+  { name: 'tlunit-on-screen', program: 'tlunit', input: '1\n1\n1.5\n', screen: onScreen(['1', '1', '1.5']),
+    example: (d) => assert.deepEqual(d.rows.map((r) => r[2]), [0, 0, 0, 1]) },
   { name: 'tlunit-float-sum', program: 'tlunit', input: '0.1\n0.2\n0.3\n',
     example: (d, note) => { assert.deepEqual(d.rows[3], [1, 1, 0]); assert.match(note, /\(1, 1\): the table gives 0/); } },
   { name: 'tlunit-infinite-weight', program: 'tlunit', input: '1e39\n1\n1\n',
@@ -185,11 +195,20 @@ const sessions = [
     example: (d, note) => { assert.deepEqual([d.passes, d.weights, d.fault], [[], null, 'Domain']); assert.match(note, /fault/); } },
   { name: 'annealnet', program: 'annealnet', input: costs, clock: 1700000000,
     example: (d) => assert.equal(d.total, 64.25) },
-  { name: 'stepnet', program: 'stepnet', input: costs, clock: 1700000000, docs: ['stepnet'],
+  { name: 'stepnet-live', program: 'stepnet', input: costs, clock: 1700000000, docs: ['assignment-live'],
+    // The run seen during step 41: forty whole step lines and a part of the next.
+    cut: (t) => t.slice(0, t.split('old x', 41).join('old x').length + 20),
+    example: (d, note) => {
+      assert.deepEqual([d.steps.length, d.final, d.status], [40, null, null]);
+      assert.match(note, /^Step 40 of 250: unit x\d\d, activation -?\d/m);
+    } },
+  { name: 'stepnet', program: 'stepnet', input: costs, clock: 1700000000, docs: ['assignment-final'],
     example: (d) => {
       assert.deepEqual(d.steps.slice(0, 3), [[3, 2, 1, -156, 0], [1, 3, 0, -62, 0], [2, 3, 0, -113, 0]]);
       assert.deepEqual([d.final, d.total], [[[0, 0, 0, 1], [1, 0, 0, 0], [0, 0, 1, 0], [0, 1, 0, 0]], 65.75]);
     } },
+  { name: 'stepnet-on-screen', program: 'stepnet', input: costs, clock: 1700000000, screen: onScreen(costs.split('\n')),
+    example: (d) => assert.equal(d.total, 65.75) },
   { name: 'gradenet', program: 'gradenet', input: costs, clock: 1700000000, docs: ['gradenet'],
     example: (d, note) => {
       assert.deepEqual(d.final, [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]);
@@ -244,7 +263,7 @@ async function feed(program, input, text, status) {
       p.output(text.slice(at, at + n));
       at += n;
     }
-    p.end(status);
+    if (status !== null) p.end(status);
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     return { data: p.data(), notes: [...box.querySelectorAll('.np-note')].map((n) => n.textContent) };
   }, [program, input, text, status]);
@@ -269,8 +288,9 @@ async function inked(png) {
 
 for (const s of sessions) {
   test(`${s.name}: the pictures read what the transcript holds`, async () => {
-    const { text, status } = run(s.program, s.input, s.clock);
-    const { data, notes } = await feed(s.program, s.input, text, status);
+    let { text, status } = run(s.program, s.input, s.clock);
+    if (s.cut) [text, status] = [s.cut(text), null];
+    const { data, notes } = await feed(s.program, s.input, s.screen ? s.screen(text) : text, status);
     const expected = { ...read[s.program](text, s.input), fault: fault(text), status };
     assert.deepEqual(data, JSON.parse(JSON.stringify(expected)));
     s.example(data, notes.join('\n'));

@@ -159,6 +159,7 @@
             const side = lines[0].a * p.x + lines[0].b * p.y >= lines[0].c ? 1 : 0;
             if (side !== p.mark) notes.push(`(${p.x}, ${p.y}): the table gives ${p.mark}; with the three printed decimals the point lies on the other side or on the line.`);
           }
+          notes.unshift('Shaded: the side where the output is 1. Filled: 1 in the table, open: 0.');
         } else notes.push('The line is drawn when the unit has been printed.');
         ui.note(fig, notes.concat(ui.ending(d.rows.length < 4 ? `${4 - d.rows.length} of the four rows are missing` : '')));
       },
@@ -209,6 +210,7 @@
         const notes = [];
         const w = weights[weights.length - 1];
         if (w) notes.push(lineTrouble(['w1', 'w2', 'w0'], w));
+        notes.unshift('Shaded: the side where the response is 1; faint: earlier lines; filled: correct response 1.');
         if (last) {
           const moved = last[4] ? 'the weights moved to ' + last[4].join(', ') : 'no change';
           notes.push(`Pattern ${last[0]} ${last[1]}: response ${last[2]}, correct ${last[3]}; ${moved}. ${weights.length - 1} changes so far.`);
@@ -390,18 +392,21 @@
   }
 
   function drawNetwork(fig, w) {
-    const s = svgRoot(fig.art, 360, 250, 'The network with its nine weights');
-    const at = { 0: [130, 225], 1: [60, 45], 2: [60, 155], 3: [200, 45], 4: [200, 155], 5: [320, 100] };
-    const names = { 0: ['bias', 0, 32], 1: ['in1', -24, 4], 2: ['in2', -24, 4], 5: ['out', 0, 32] };
-    // Where along its line a weight's label sits: away from the crossing of w14 and w23.
-    const place = { w13: 0.5, w24: 0.5, w14: 0.22, w23: 0.22, w35: 0.5, w45: 0.5, w03: 0.72, w04: 0.6, w05: 0.55 };
+    const s = svgRoot(fig.art, 360, 275, 'The network with its nine weights');
+    const at = { 0: [130, 250], 1: [50, 50], 2: [50, 160], 3: [200, 50], 4: [200, 160], 5: [320, 105] };
+    const names = { 0: ['bias', -38, 4], 1: ['in1', -28, 4], 2: ['in2', -28, 4], 5: ['out', 0, 32] };
+    // Each weight's label, placed away from the crossings of the lines.
+    const place = { w13: [125, 44], w24: [125, 154], w14: [98, 80], w23: [98, 124], w03: [184, 100],
+      w04: [178, 206], w05: [262, 152], w35: [262, 70], w45: [262, 124] };
     for (const k of XOR_WEIGHTS) {
       const a = at[k[1]], b = at[k[2]], v = w[k];
       const width = finite(v) ? (1 + Math.min(Math.abs(v), 12) * 0.7).toFixed(2) : 1.5;
       const cls = !finite(v) ? 'np-edge np-edge-bad' : v >= 0 ? 'np-edge np-edge-pos' : 'np-edge np-edge-neg';
       el('line', { x1: a[0], y1: a[1], x2: b[0], y2: b[1], 'stroke-width': width, class: cls }, s);
-      const t = place[k], lx = a[0] + (b[0] - a[0]) * t, ly = a[1] + (b[1] - a[1]) * t;
-      label(s, lx, ly - 5, `${k} ${finite(v) ? v.toFixed(2) : v}`, { class: 'np-edge-label', 'text-anchor': 'middle' });
+    }
+    for (const k of XOR_WEIGHTS) {
+      const v = w[k];
+      label(s, place[k][0], place[k][1], `${k} ${finite(v) ? v.toFixed(2) : v}`, { class: 'np-edge-label', 'text-anchor': 'middle' });
     }
     for (const u in at) {
       el('circle', { cx: at[u][0], cy: at[u][1], r: 15, class: 'np-node' }, s);
@@ -497,6 +502,7 @@
           drawGrid(fig, d, state, last, graded);
           const notes = [];
           if (d.costs && d.costs.some((r) => r.some((c) => c === null))) notes.push('"—": a cost that no read stored.');
+          if (!d.final && state.some((r) => r.includes(null))) notes.push('"?": a unit whose state has not been printed yet.');
           if (d.final) {
             const t = d.total !== null ? d.total : sumCosts(d);
             notes.push(isAssignment(d.final) ? 'The final states form an assignment.' : 'The final states do not form an assignment.');
@@ -569,7 +575,7 @@
       label(s, x + cell / 2 - 1, y + 40, shown, { class: 'np-state' + (dark ? ' np-on-dark' : ''), 'text-anchor': 'middle' });
       if (!d.final && last && last[0] === i + 1 && last[1] === j + 1) {
         el('rect', { x: x - 1, y: y - 1, width: cell, height: cell, class: 'np-chosen' }, s);
-        label(s, x + cell / 2 - 1, y + cell - 8, 'act ' + (finite(last[3]) ? last[3].toFixed(1) : last[3]), { class: 'np-act' + (dark ? ' np-on-dark' : ''), 'text-anchor': 'middle' });
+        label(s, x + cell / 2 - 1, y + cell - 8, 'act ' + (finite(last[3]) ? last[3].toFixed(2) : last[3]), { class: 'np-act' + (dark ? ' np-on-dark' : ''), 'text-anchor': 'middle' });
       }
     }
   }
