@@ -221,6 +221,12 @@ const sessions = [
       assert.deepEqual(d.updates, [[0, 0, 1, 1, 0, 0, 1, 0, 6], [0, 0, 1, 1, 0, 0, 1, 0, 5], [0, 1, 1, 1, 0, 0, 1, 0, 2]]);
       assert.deepEqual([d.final, d.equals], [[0, 1, 1, 1, 0, 0, 1, 0], 'A']);
     } },
+  { name: 'recallnet-no-stable-state', program: 'recallnet', clock: 12345,
+    input: '0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 1 1 1 0 0 1 0\n',
+    example: (d, note) => {
+      assert.deepEqual([d.updates.length, d.final, d.status], [62730, null, 2]);
+      assert.match(note, /No stable state: the run stopped after 62730 updates\./);
+    } },
 ];
 
 // ---- the browser -------------------------------------------------------------------------
