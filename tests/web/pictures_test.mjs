@@ -191,6 +191,8 @@ const sessions = [
     } },
   { name: 'xornet-3000', program: 'xornet', input: '2\n3000\n', clock: 1, docs: ['xornet-error', 'xornet-network', 'xornet-map'],
     example: (d) => assert.equal(d.passes.length, 3000) },
+  { name: 'xornet-nan-factor', program: 'xornet', input: '-NAN\n3\n', clock: 1,
+    example: (d, note) => { assert.deepEqual([d.passes.length, d.weights, d.fault], [1, null, 'Domain']); assert.match(note, /No output map/); } },
   { name: 'xornet-infinite-factor', program: 'xornet', input: '+INF\n5\n', clock: 1,
     example: (d, note) => { assert.deepEqual([d.passes, d.weights, d.fault], [[], null, 'Domain']); assert.match(note, /fault/); } },
   { name: 'annealnet', program: 'annealnet', input: costs, clock: 1700000000,
@@ -323,8 +325,13 @@ test('the control hides and shows the pictures from the keyboard', async () => {
   await page.keyboard.press('Enter');
   assert.equal(await page.locator('#pictures .np-body').isVisible(), false);
   assert.equal(await page.getByRole('button', { name: 'Show pictures' }).getAttribute('aria-expanded'), 'false');
+  const { text: t2, status: s2 } = run('sigmoid', '1\n');
+  await feed('sigmoid', '1\n', t2, s2);
+  assert.equal(await page.locator('#pictures .np-body').isVisible(), false, 'the next run keeps them hidden');
+  await page.getByRole('button', { name: 'Show pictures' }).focus();
   await page.keyboard.press('Space');
   assert.equal(await page.locator('#pictures .np-body').isVisible(), true);
+  assert.ok((await inked(await page.locator('#pictures .np-art').first().screenshot())) > 0.01, 'drawn when shown again');
 });
 
 test('on a narrow screen every picture stays inside the page', async () => {

@@ -6,6 +6,11 @@
 //   p.input(text)    every byte the program took from the user
 //   p.end(status)    once, with the exit status
 //   p.data()         the values read so far, as a plain object (shapes at each program below)
+//   p.draw()         draws at once, without waiting for an animation frame
+//
+// Parsing is by whole lines as they complete; drawing waits for the next animation frame,
+// at most once a frame, and stops while the pictures are hidden. The choice to hide them
+// is kept for the next run.
 //
 // A printed number that is not finite ("+INF", "-NAN") is kept in data() as the printed word.
 // Every data() also holds `fault` (the text of a "Floating point error: ..." line, or null)
@@ -19,6 +24,7 @@
   const EXP_OVERFLOW = 'exp: OVERFLOW error';
   const NO_STABLE = /No stable state after \d+ updates\./;
   const ESCAPES = /\x1b(?:\[[0-9;?]*[ -\/]*[@-~]|[@-Z\\-_])/g;
+  const HIDDEN_KEY = 'neuro-pictures-hidden';
   let serial = 0;
 
   // A printed number: a Number when finite, else the printed word.
@@ -683,7 +689,6 @@
         art.className = 'np-art';
         const note = document.createElement('p');
         note.className = 'np-note';
-        note.setAttribute('aria-live', 'polite');
         f.append(cap, art, note);
         body.appendChild(f);
         return { root: f, art, note };
@@ -715,8 +720,13 @@
       container.classList.toggle('np-hidden', h);
       if (!h) schedule();
     }
-    toggle.addEventListener('click', () => setHidden(!hidden));
-    setHidden(false);
+    toggle.addEventListener('click', () => {
+      setHidden(!hidden);
+      try { localStorage.setItem(HIDDEN_KEY, hidden ? '1' : ''); } catch (e) { /* no storage: not kept */ }
+    });
+    let kept = false;
+    try { kept = localStorage.getItem(HIDDEN_KEY) === '1'; } catch (e) { /* no storage */ }
+    setHidden(kept);
 
     function schedule() {
       if (queued || hidden) return;
