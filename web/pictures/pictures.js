@@ -63,7 +63,7 @@
     return s;
   }
 
-  // Lines of 0/1 words, such as "0 1 1 0 " or " 1  0  0  0 ": the integers, or null.
+  // A line of exactly count integers, such as " 1  0  0  0 ": the integers, or null.
   function ints(line, count) {
     const t = line.trim().split(/\s+/);
     if (t.length !== count || !t.every((w) => /^-?\d+$/.test(w))) return null;
@@ -101,7 +101,7 @@
     el('rect', { x: 0, y: 0, width: SQ.size, height: SQ.size }, el('clipPath', { id: clip }, s));
     const g = el('g', { 'clip-path': `url(#${clip})` }, s);
     el('rect', { x: px(0), y: py(1), width: px(1) - px(0), height: px(1) - px(0), class: 'np-square' }, g);
-    const path = (pts) => pts.map((p, i) => (i ? 'L' : 'M') + px(p[0]).toFixed(2) + ' ' + py(p[1]).toFixed(2)).join('') ;
+    const path = (pts) => pts.map((p, i) => (i ? 'L' : 'M') + px(p[0]).toFixed(2) + ' ' + py(p[1]).toFixed(2)).join('');
     const current = lines.length ? halfPlane(lines[lines.length - 1].a, lines[lines.length - 1].b, lines[lines.length - 1].c) : null;
     if (current && current.all) el('rect', { x: 0, y: 0, width: SQ.size, height: SQ.size, class: 'np-side' }, g);
     if (current && current.poly) el('path', { d: path(current.poly) + 'Z', class: 'np-side' }, g);
@@ -111,6 +111,7 @@
       if (h && h.line) el('path', { d: path(h.line), class: 'np-old-line', opacity: (0.15 + 0.45 * (k + 1) / earlier.length).toFixed(2) }, g);
     });
     if (current && current.line) el('path', { d: path(current.line), class: 'np-line' }, g);
+    el('rect', { x: 0.5, y: 0.5, width: SQ.size - 1, height: SQ.size - 1, class: 'np-frame' }, s);
     label(s, px(0.5), SQ.size - 4, 'x1', { class: 'np-axis', 'text-anchor': 'middle' });
     label(s, 6, py(0.5), 'x2', { class: 'np-axis' });
     for (const p of points) {
@@ -298,7 +299,7 @@
           const diff = d.rows.map((r) => (finite(r[2]) && finite(r[3]) ? +(r[2] - r[3]).toFixed(4) : null));
           plot.setData([d.rows.map((r) => val(r[0])), f(2), f(3), diff]);
         }
-        const notes = [];
+        const notes = d.rows.length ? ['Shaded: increase/h − OUT·(1−OUT), on the scale at the right.'] : [];
         if (d.h !== null && !finite(d.h)) notes.push(`h is ${d.h}.`);
         if (overflows) notes.push(`${overflows} row${overflows > 1 ? 's' : ''} came after "${EXP_OVERFLOW}".`);
         if (d.rows.some((r) => !finite(r[2]))) notes.push('Slopes that are not finite are left out.');
@@ -317,7 +318,7 @@
 
   function xornet(ui) {
     const errFig = ui.figure('Running squared error (mse) against the pass, log scale');
-    const netFig = ui.figure('The trained network: its nine weights');
+    const netFig = ui.figure('The network with its nine final weights');
     const mapFig = ui.figure('The network’s output over the unit square');
     const d = { passes: [], weights: null };
     const xs = [], ms = [], stop = [];
