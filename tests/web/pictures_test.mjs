@@ -191,9 +191,9 @@ const sessions = [
     } },
   { name: 'xornet-3000', program: 'xornet', input: '2\n3000\n', clock: 1, docs: ['xornet-error', 'xornet-network', 'xornet-map'],
     example: (d) => assert.equal(d.passes.length, 3000) },
-  { name: 'xornet-nan-factor', program: 'xornet', input: '-NAN\n3\n', clock: 1,
+  { name: 'xornet-nan-factor', program: 'xornet', input: '-NAN\n3\n', clock: 1, undrawn: [1, 2],
     example: (d, note) => { assert.deepEqual([d.passes.length, d.weights, d.fault], [1, null, 'Domain']); assert.match(note, /No output map/); } },
-  { name: 'xornet-infinite-factor', program: 'xornet', input: '+INF\n5\n', clock: 1,
+  { name: 'xornet-infinite-factor', program: 'xornet', input: '+INF\n5\n', clock: 1, undrawn: [1, 2],
     example: (d, note) => { assert.deepEqual([d.passes, d.weights, d.fault], [[], null, 'Domain']); assert.match(note, /fault/); } },
   { name: 'annealnet', program: 'annealnet', input: costs, clock: 1700000000,
     example: (d) => assert.equal(d.total, 64.25) },
@@ -308,8 +308,11 @@ for (const s of sessions) {
     const figures = page.locator('#pictures .np-figure');
     for (let k = 0; k < (await figures.count()); k++) {
       const art = figures.nth(k).locator('.np-art');
-      const drawn = await art.evaluate((e) => e.childElementCount > 0);
-      if (!drawn) continue;  // a picture that the run could not give: its note says why
+      if ((s.undrawn || []).includes(k)) {  // a picture that the run cannot give: its note says why
+        assert.equal(await art.evaluate((e) => e.childElementCount), 0);
+        assert.notEqual(notes[k], '', `figure ${k + 1} of ${s.name} says nothing`);
+        continue;
+      }
       const png = await art.screenshot();
       assert.ok((await inked(png)) > 0.01, `figure ${k + 1} of ${s.name} is blank`);
       if (docs && s.docs && s.docs[k]) await figures.nth(k).screenshot({ path: path.join(docs, s.docs[k] + '.png') });
