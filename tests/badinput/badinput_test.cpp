@@ -320,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_entry{"xornet", "plus_INF", "+INF 1\n", 1, domain, xornet_questions, {}, 1},
         // A not-a-number factor: the pass prints its output, then every weight is -NAN.
         bad_entry{"xornet", "minus_NAN", "-NAN 1\n", 0, "",
-                  xornet_questions + xornet_first_pass + xornet_report(nan_weights), {}, 1}),
+                  xornet_questions + xornet_first_pass + xornet_report(nan_weights), {}, 1},
+        // With a second pass, its forward pass hands a not-a-number to the exponential.
+        bad_entry{"xornet", "minus_NAN_two_passes", "-NAN 2\n", 1, domain,
+                  xornet_questions + xornet_first_pass, {}, 1}),
     name_of);
 
 // Costs for the assignment networks.
