@@ -59,7 +59,7 @@
       term.reset();
       const clock = fixedClock !== null ? fixedClock : Math.floor(Date.now() / 1000);
       const r = {
-        over: false, status: null, clock, typed: givenInput, keys: keyPresses(givenInput),
+        over: false, status: null, clock, typed: givenInput, presses: [], keys: keyPresses(givenInput),
         shown: [], unshown: [], unshownLength: 0, request: null, timer: null, waiting: false,
         pictures: null,
       };
@@ -171,6 +171,7 @@
       const r = run;
       if (!r || r.over) return;
       r.typed += data;
+      r.presses.push(data);
       updateLink(r);
       if (r.keys.length > 0) r.keys.push(...keyPresses(data));
       else r.tty.receive(encoder.encode(data));
@@ -224,6 +225,8 @@
       get status() { return run ? run.status : null; },
       get clock() { return run ? run.clock : null; },
       transcript: () => byteText(transcript()),
+      // What each key press sent, as one byte a character.
+      presses: () => run ? run.presses.map(p => byteText(encoder.encode(p))) : [],
       link: () => link.href,
     };
 
