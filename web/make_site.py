@@ -2,7 +2,7 @@
 its terminal, the programs' modules, their manual pages in HTML, and the terminal
 emulator (and, where web/pictures/ exists, the pictures and their chart library).
 
-    python3 web/make_site.py BUILD_DIR SITE_DIR
+    python3 web/make_site.py BUILD_DIR SITE_DIR PROGRAM...
 
 BUILD_DIR is the web build (PROGRAM/PROGRAM.js in it); the npm packages come from
 node_modules/ beside this folder (npm ci).
@@ -17,8 +17,6 @@ import sys
 
 WEB = pathlib.Path(__file__).resolve().parent
 SOURCE = WEB.parent
-PROGRAMS = ["tlunit", "ptrain", "sigmoid", "slopetab", "xornet", "annealnet", "stepnet",
-            "gradenet", "recallnet"]
 FROM_PACKAGES = {
     "@xterm/xterm/lib/xterm.js": "xterm.js",
     "@xterm/xterm/css/xterm.css": "xterm.css",
@@ -54,7 +52,7 @@ def manual_page(program, site):
 
 
 def main():
-    build, site = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    build, site, programs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3:]
     modules = SOURCE / "node_modules"
     if not (modules / "@xterm" / "xterm").is_dir():
         sys.exit("make_site: node_modules/ lacks the terminal emulator: run npm ci in " + str(SOURCE))
@@ -85,7 +83,7 @@ def main():
     lines = summaries()
     template = (WEB / "program.html").read_text()
     items = ""
-    for program in PROGRAMS:
+    for program in programs:
         shutil.copy(build / program / (program + ".js"), site / (program + ".js"))
         manual_page(program, site)
         summary = html.escape(lines.get(program, ""))
