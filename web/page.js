@@ -45,6 +45,9 @@
       fontFamily: 'monospace', fontSize: 15,
     });
     term.open(document.getElementById('terminal'));
+    // Shift+Tab, and Tab once the run has ended, move the focus on instead of typing.
+    term.attachCustomKeyEventHandler(e =>
+      !(e.key === 'Tab' && (e.shiftKey || (run !== null && run.over))));
     term.focus();
 
     const statusLine = document.getElementById('status');
@@ -110,7 +113,7 @@
       NeuroProgram({
         terminal,
         onExit: status => end(r, status),
-        onAbort: () => end(r, 'aborted'),
+        onAbort: () => end(r, null),
         print: text => console.log(text),
         printErr: text => console.error(text),
       });
@@ -157,7 +160,7 @@
       if (r.timer !== null) clearTimeout(r.timer);
       showOutput(r);
       if (r.pictures) r.pictures.end(status);
-      statusLine.textContent = status === 'aborted' ? 'The run was aborted' : 'Exit status ' + status;
+      statusLine.textContent = status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
       again.hidden = false;
     }
 

@@ -17,9 +17,9 @@
     BS = 8;
   const SIGINT = 2, SIGQUIT = 3;
 
-  // The kernel's own character classes (Latin-1): 128 to 159 are control characters too,
-  // and the accented letters are letters.
-  function isControl(c) { return c < 32 || (c >= 127 && c < 160); }
+  // The kernel's own character classes (Latin-1): 128 to 159 are in none, so they echo
+  // as they are and take a column; the accented letters are letters.
+  function isControl(c) { return c < 32 || c === 127; }
   function isAlnum(c) {
     return (c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122) ||
       (c >= 192 && c !== 215 && c !== 247);

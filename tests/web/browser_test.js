@@ -40,11 +40,17 @@ const sessions = [
    keys: [...type('99'), 'Control+U', ...type('1 2'), 'Control+W', 'Tab', 'Backspace', 'Tab',
           ...type('x'), 'Backspace', 'Backspace', 'Enter', 'Control+D'],
    status: 0},
+  {name: 'tlunit: control characters, Ctrl-V, Ctrl-R and bytes above 127 at a number read',
+   program: 'tlunit', clock: 0,
+   keys: ['Control+A', 'Backspace', 'Control+V', 'Control+C', 'Control+B', 'Control+R',
+          'Backspace', 'Backspace', ...type('é€'), 'Backspace', ...type('1'), 'Control+S',
+          'Control+Q', 'Enter', ...enter('2'), 'Control+D'],
+   status: 0},
   {name: 'ptrain: the and-function in 24 key presses, a cursor key (two) and Ctrl-C among them',
    program: 'ptrain', clock: 0,
    keys: [...enter('0'), ...enter('0'), ...enter('0'), ...enter('1'), '1', ...enter('0'),
-          ...enter('0'), ...enter('0'), ...enter('1'), 'ArrowUp', 'Control+C',
-          ...Array(21).fill(' ')],
+          ...enter('0'), ...enter('0'), ...enter('1'), 'ArrowUp', 'Control+C', 'Enter', 'Tab',
+          'F12', 'Delete', 'a', 'Control+D', ...Array(13).fill(' ')],
    expect: ['The final weights are w1=2.000000 w2=1.000000 w0=-3.000000'], status: 0,
    replay: true},
   {name: 'ptrain: random weights, F1 and Home, then Esc ends the run', program: 'ptrain',
@@ -52,6 +58,11 @@ const sessions = [
    keys: [...enter('1'), ...enter('1'), ...enter('1'), ...enter('0'), '2', ...enter('0.5'),
           'F1', 'Home', 'x', 'Escape'],
    status: 0, replay: true},
+  {name: 'ptrain: text pasted at a key read, kept for the number reads after it', program: 'ptrain',
+   clock: 0,
+   keys: [...enter('0'), ...enter('0'), ...enter('0'), ...enter('1'), {paste: '10 0\r'},
+          ...enter('0'), ...enter('0'), ...enter('1'), 'Escape'],
+   status: 0},
   {name: 'ptrain: Ctrl-C at a number read is an interrupt', program: 'ptrain', clock: 0,
    keys: [...type('1'), 'Control+C'], expect: ['1^C'], status: 130},
   {name: 'sigmoid with gain 2', program: 'sigmoid', clock: 0, keys: enter('2'),
@@ -110,9 +121,16 @@ async function runInPage(page, url, keys) {
   for (const key of keys) {
     await untilWaiting(page);
     if (await page.evaluate(() => neuroPage.over)) break;
-    await page.keyboard.press(key);
+    if (typeof key === 'object') await page.keyboard.insertText(key.paste);  // at once
+    else if ([...key].length === 1) await page.keyboard.type(key);  // a character, on a US keyboard or not
+    else await page.keyboard.press(key);
   }
-  await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20, timeout: 60000});
+  try {
+    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20, timeout: 60000});
+  } catch (e) {
+    const screen = await page.evaluate(() => window.neuroPage && neuroPage.transcript());
+    throw new Error('the run did not end; the screen: ' + JSON.stringify(screen && screen.slice(-300)));
+  }
   return page.evaluate(() => ({screen: neuroPage.transcript(), status: neuroPage.status,
                                presses: neuroPage.presses(), link: neuroPage.link()}));
 }

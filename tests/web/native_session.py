@@ -107,9 +107,9 @@ class Session:
 
 
 def main():
-    spec = json.load(sys.stdin)
-    s = Session(spec["program"], spec["clock"], spec["fakeclock"])
-    for key in spec["keys"]:
+    session = json.load(sys.stdin)
+    s = Session(session["program"], session["clock"], session["fakeclock"])
+    for key in session["keys"]:
         if s.settle() != "waiting":
             break
         os.write(s.fd, key.encode("latin-1"))
