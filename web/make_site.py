@@ -76,8 +76,8 @@ def main():
     styles = scripts = ""
     if with_pictures:
         styles = '<link rel="stylesheet" href="uPlot.min.css">\n'
-        if (pictures / "pictures.css").is_file():
-            styles += '<link rel="stylesheet" href="pictures.css">\n'
+        for sheet in sorted(pictures.glob("*.css")):
+            styles += '<link rel="stylesheet" href="%s">\n' % sheet.name
         scripts = '<script src="uPlot.iife.min.js"></script>\n<script src="pictures.js"></script>\n'
 
     lines = summaries()
