@@ -11,6 +11,8 @@
 //
 // The pages are served by a plain static server (no special headers), and opened from
 // file:// in the sessions marked so.  A session's replay link must reproduce its run.
+// A few checks of the pages follow: the index, the focus and the screen reader mode
+// from the keyboard, the download of the transcript and "Run again".
 'use strict';
 
 const fs = require('fs');
@@ -158,6 +160,50 @@ function firstDifference(a, b) {
     '\n    browser: ' + JSON.stringify(b.slice(from, i + 60));
 }
 
+// ---- The pages as a user meets them, keyboard alone ------------------------------------
+const checks = [
+  ['the index lists the nine programs, each with its page and its manual page', async page => {
+    await page.goto('file://' + site + '/index.html');
+    const links = await page.evaluate(() => [...document.querySelectorAll('a')].map(a => a.getAttribute('href')));
+    const problems = [];
+    for (const p of ['tlunit', 'ptrain', 'sigmoid', 'slopetab', 'xornet', 'annealnet', 'stepnet', 'gradenet', 'recallnet'])
+      for (const href of [p + '.html', 'man/' + p + '.html'])
+        if (!links.includes(href) || !fs.existsSync(path.join(site, href))) problems.push('no ' + href);
+    return problems;
+  }],
+  ['the terminal has the focus; Shift+Tab reaches the screen reader mode, Space switches it on', async page => {
+    await page.goto('file://' + site + '/sigmoid.html?clock=0');
+    await untilWaiting(page);
+    const problems = [];
+    if (!await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')))
+      problems.push('the terminal does not have the focus');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Space');
+    if (!await page.evaluate(() => document.getElementById('reader').checked))
+      problems.push('Shift+Tab and Space did not switch the screen reader mode on');
+    else if (!await page.waitForSelector('.xterm-accessibility', {timeout: 5000}).catch(() => null))
+      problems.push('the terminal has no screen reader tree');
+    return problems;
+  }],
+  ['Download gives the transcript; Run again runs the link\'s input again', async (page, base) => {
+    await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
+    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
+    const screen = await page.evaluate(() => neuroPage.transcript());
+    const problems = [];
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const file = fs.readFileSync(await download.path()).toString('latin1');
+    if (file !== screen) problems.push('the download is not the transcript ' + firstDifference(screen, file));
+    if (!screen.includes('i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n'))
+      problems.push('the input of the URL was not typed');
+    await page.focus('#again');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => neuroPage.over, null, {polling: 20});
+    const again = await page.evaluate(() => neuroPage.transcript());
+    if (again !== screen) problems.push('Run again shows another run ' + firstDifference(screen, again));
+    return problems;
+  }],
+];
+
 async function main() {
   const server = await serve(site);
   const base = 'http://127.0.0.1:' + server.address().port + '/';
@@ -202,6 +248,23 @@ async function main() {
         failed++;
         console.log('FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '));
       }
+    }
+    for (const [name, check] of only ? [] : checks) {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
+      let problems;
+      try {
+        problems = await check(page, base);
+      } catch (e) {
+        problems = [String(e.stack || e)];
+      }
+      problems.push(...errors.map(e => 'page error: ' + e));
+      await page.close();
+      if (problems.length === 0) passed++;
+      else failed++;
+      console.log((problems.length === 0 ? 'ok      ' : 'FAILED  ') + name +
+                  problems.map(p => '\n  ' + p).join(''));
     }
   } finally {
     await context.close();
