@@ -17,7 +17,8 @@
     return text;
   }
 
-  // Typed text split into key presses: an escape sequence is one, any other byte one each.
+  // Typed text split into key presses: an escape sequence is one, and so is Esc with the
+  // key after it (Alt and a key); any other byte is one of its own.
   function keyPresses(text) {
     const bytes = encoder.encode(text);
     const keys = [];
@@ -28,6 +29,8 @@
         if (bytes[i + 1] === 91 && bytes[end] === 91) end++;  // ESC [ [ letter
         while (end < bytes.length && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) end++;
         end = Math.min(end + 1, bytes.length);
+      } else if (bytes[i] === 27 && end < bytes.length && bytes[end] !== 27) {
+        end++;
       }
       keys.push(bytes.subarray(i, end));
       i = end;
