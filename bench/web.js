@@ -5,7 +5,8 @@
 // 1. From the start of loading xornet's page to the last line of its 32767-pass run on
 //    the screen, in headless Chromium (the run typed by the URL; goal: under 3 s).
 // 2. The same run's compute time: the WebAssembly module under node against the native
-//    program, both with standard output to /dev/null, the best of three each.
+//    program (and against build/soft's, which computes the extended format in software
+//    as the module does, when it is there), standard output to /dev/null, best of three.
 // 3. What each program page transfers, compressed with gzip: the page and every script
 //    and style sheet it loads (goal: under 300 KB).
 'use strict';
@@ -89,6 +90,12 @@ async function main() {
     console.log('  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms (no native build at %s)',
                 wasm.toFixed(0), native);
   }
+  // Beside it the native build that computes the extended format in software too, if built.
+  const soft = path.join(root, 'build', 'soft', 'xornet', 'xornet');
+  const clockLib = path.join(native, 'tests', 'libfakeclock.so');
+  if (fs.existsSync(soft) && fs.existsSync(clockLib))
+    console.log('  the same run of the native build with the extended format in software: %s ms',
+                bestTime(soft, [], {...env, LD_PRELOAD: clockLib}).toFixed(0));
   console.log('  transfer size of each page, gzip-compressed (goal: under 300 KB):');
   for (const p of programs) console.log('    %s %s KB', p.padEnd(10), (pageWeight(p) / 1024).toFixed(1));
 }
