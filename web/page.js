@@ -151,7 +151,9 @@
       }
       if (r.request && !r.over) {
         showOutput(r);
-        r.waiting = true;
+        // A key read that waits briefly for the rest of an escape sequence is not waiting
+        // for a key press yet.
+        r.waiting = r.request.line || r.request.waitMs < 0;
       }
     }
 

@@ -13,6 +13,7 @@ sequence polls with one, and is not disturbed).
 import json
 import os
 import pty
+import resource
 import select
 import sys
 import time
@@ -44,6 +45,7 @@ class Session:
         env = dict(os.environ, FAKE_CLOCK=str(clock), LD_PRELOAD=fakeclock, TERM="xterm")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # Ctrl-\ leaves no core file
             os.execve(program, [program], env)
         self.screen = b""
         self.status = None
