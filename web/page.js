@@ -63,7 +63,10 @@
     function newRun() {
       if (run) run.over = true;
       term.reset();
-      const clock = fixedClock !== null ? fixedClock : Math.floor(Date.now() / 1000);
+      // The clock counts on from the second the run starts at, so that a program that
+      // reads it at once reads the clock shown (and kept in the run's link).
+      const startMs = Date.now();
+      const clock = fixedClock !== null ? fixedClock : Math.floor(startMs / 1000);
       const r = {
         over: false, status: null, clock, typed: givenInput, presses: [], keys: keyPresses(givenInput),
         shown: [], unshown: [], unshownLength: 0, request: null, timer: null, waiting: false,
@@ -111,7 +114,7 @@
           serve(r);
         },
         setRaw: on => tty.setRaw(on),
-        clock: () => fixedClock !== null ? fixedClock : Date.now() / 1000,
+        clock: () => fixedClock !== null ? fixedClock : clock + Math.floor((Date.now() - startMs) / 1000),
       };
       NeuroProgram({
         terminal,

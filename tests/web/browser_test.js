@@ -211,6 +211,21 @@ const checks = [
     if (again !== screen) problems.push('Run again shows another run ' + firstDifference(screen, again));
     return problems;
   }],
+  ['a run on the browser\'s clock: its link holds the clock it started from and replays it', async page => {
+    const before = Math.floor(Date.now() / 1000);
+    await page.goto('file://' + site + '/xornet.html?input=' + encodeURIComponent('2\n5\n'));
+    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
+    const first = await page.evaluate(() => ({screen: neuroPage.transcript(), link: neuroPage.link(),
+                                              clock: neuroPage.clock}));
+    const problems = [];
+    if (first.clock < before || first.clock > Math.floor(Date.now() / 1000)) problems.push('the clock ' + first.clock + ' is not now');
+    if (!first.link.includes('clock=' + first.clock + '&')) problems.push('the link ' + first.link + ' lacks the clock');
+    await page.goto(first.link);
+    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
+    const again = await page.evaluate(() => neuroPage.transcript());
+    if (again !== first.screen) problems.push('the link replays another run ' + firstDifference(first.screen, again));
+    return problems;
+  }],
 ];
 
 async function main() {
