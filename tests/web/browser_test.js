@@ -194,7 +194,7 @@ const checks = [
       problems.push('the terminal has no screen reader tree');
     return problems;
   }],
-  ['Download gives the transcript; Run again runs the link\'s input again', async (page, base) => {
+  ['Download and Copy give the transcript; Run again runs the link\'s input again', async (page, base) => {
     await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
     await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
     const screen = await page.evaluate(() => neuroPage.transcript());
@@ -202,6 +202,10 @@ const checks = [
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     const file = fs.readFileSync(await download.path()).toString('latin1');
     if (file !== screen) problems.push('the download is not the transcript ' + firstDifference(screen, file));
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {origin: base.slice(0, -1)});
+    await page.click('#copy');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (copied !== screen) problems.push('Copy does not give the transcript ' + firstDifference(screen, copied));
     if (!screen.includes('i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n'))
       problems.push('the input of the URL was not typed');
     await page.focus('#again');
@@ -273,7 +277,7 @@ async function main() {
         console.log('FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '));
       }
     }
-    for (const [name, check] of only ? [] : checks) {
+    for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', e => errors.push(e.message));
