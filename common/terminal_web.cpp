@@ -3,6 +3,7 @@
 // hold the terminal's line discipline; a read that has to wait gives the page back its
 // event loop until a key comes (the run is suspended and resumed by Asyncify).
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "common/terminal.h"
@@ -31,11 +32,7 @@ bool input_is_terminal() { return web_is_terminal(0) == 1; }
 
 void write_output(const char* text, std::size_t length) { web_write(1, text, length); }
 
-void write_error(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') length++;
-  web_write(2, text, length);
-}
+void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
 
 std::size_t read_input(char* buffer, std::size_t capacity) { return web_read_line(buffer, capacity); }
 
