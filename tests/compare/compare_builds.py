@@ -10,7 +10,8 @@ infinities, not-a-numbers, letters and inputs cut short, so that the fault stops
     python3 compare_builds.py --pair NAME TESTED REFERENCE [--pair ...]
         --tested-clock LIB --reference-clock LIB [--emulator WORDS] [--cases N] [--seed S]
 
-A program whose reference is missing ends the run as skipped (exit status 77).
+A tested clock of "" is for a build that reads FAKE_CLOCK itself (the WebAssembly build
+under node). A program whose reference is missing ends the run as skipped (exit status 77).
 """
 
 import argparse
@@ -132,7 +133,9 @@ def run(command, preload, clock_value, input_bytes, emulated):
     env.pop("LD_PRELOAD", None)
     if clock_value is not None:
         env["FAKE_CLOCK"] = str(clock_value)
-        if emulated:
+        if not preload:
+            pass
+        elif emulated:
             command = command[:-1] + ["-E", "LD_PRELOAD=" + preload, command[-1]]
         else:
             env["LD_PRELOAD"] = preload

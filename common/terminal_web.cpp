@@ -1,0 +1,72 @@
+// The platform under the console in a browser (and under node): the page's terminal takes
+// the place of the system's.  Every call goes to the functions of terminal_web.js, which
+// hold the terminal's line discipline; a read that has to wait gives the page back its
+// event loop until a key comes (the run is suspended and resumed by Asyncify).
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "common/terminal.h"
+
+extern "C" {
+int web_is_terminal(int fd);
+void web_write(int fd, const char* text, std::size_t length);
+std::size_t web_read_line(char* buffer, std::size_t capacity);
+void web_set_raw(int on);
+int web_read_byte(int wait_ms);
+double web_clock();
+
+
+// The clock of the page: its own seconds, or the ones that ?clock=N fixes.
+time_t time(time_t* t) {
+  time_t now = static_cast<time_t>(web_clock());
+  if (t) *t = now;
+  return now;
+}
+}
+
+namespace common {
+
+bool output_is_terminal() { return web_is_terminal(1) == 1; }
+bool input_is_terminal() { return web_is_terminal(0) == 1; }
+
+void write_output(const char* text, std::size_t length) { web_write(1, text, length); }
+
+void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
+
+std::size_t read_input(char* buffer, std::size_t capacity) { return web_read_line(buffer, capacity); }
+
+void end_run(int status) { std::_Exit(status); }
+
+namespace {
+
+// The bytes of the page's terminal in raw mode; a byte put back is the next one read.
+class page_bytes final : public key_bytes {
+ public:
+  int next(int wait_ms) override {
+    if (put_back_ >= 0) {
+      int b = put_back_;
+      put_back_ = -1;
+      return b;
+    }
+    return web_read_byte(wait_ms);
+  }
+
+  void put_back(int byte) override { put_back_ = byte; }
+
+ private:
+  int put_back_ = -1;
+};
+
+page_bytes bytes;
+
+}  // namespace
+
+key read_terminal_key() {
+  web_set_raw(1);
+  key k = decode_key(bytes);
+  web_set_raw(0);
+  return k;
+}
+
+}  // namespace common

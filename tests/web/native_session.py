@@ -1,0 +1,144 @@
+"""Types key presses at a native program on a pseudo-terminal, each one when the program
+waits for input with nothing more to show, and prints what the terminal showed and the
+exit status, as a JSON object.
+
+    python3 native_session.py < {"program": PATH, "clock": N, "fakeclock": LIB, "keys": [...]}
+
+The keys are texts of one byte a character (Latin-1), one text a key press.  The clock is
+fixed with the preloaded stand-in LIB.  A program waits for input when it sleeps in read
+or in a poll without a time limit (a key read that waits for the rest of an escape
+sequence polls with one, and is not disturbed) and the terminal holds nothing for it to
+read; after a key, only once the terminal has shown something (its echo, say) or a while
+has passed, so that the terminal has surely taken the key.
+"""
+
+import fcntl
+import json
+import os
+import pty
+import resource
+import select
+import struct
+import sys
+import termios
+import time
+
+QUIET = 0.015  # seconds without output, waiting, before the next key
+TAKEN = 0.05   # seconds after a key that shows nothing, by which the terminal has taken it
+
+
+def waits_for_input(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()
+    except OSError:
+        return False
+    if state != "S" or len(call) < 4:
+        return False
+    if call[0] == "0":  # read
+        return int(call[1], 16) == 0
+    if call[0] == "7":  # poll: a time limit of -1
+        return int(call[3], 16) & 0xffffffff == 0xffffffff
+    if call[0] == "271":  # ppoll: no time limit given
+        return int(call[3], 16) == 0
+    return False
+
+
+class Session:
+    def __init__(self, program, clock, fakeclock):
+        env = dict(os.environ, FAKE_CLOCK=str(clock), LD_PRELOAD=fakeclock, TERM="xterm")
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # Ctrl-\ leaves no core file
+            os.execve(program, [program], env)
+        self.screen = b""
+        self.status = None
+        self.terminal = None  # the program's side of the terminal, to see what it holds
+
+    def holds_input(self):
+        """True when the terminal has a line (or, in raw mode, bytes) for the program."""
+        if self.terminal is None:
+            self.terminal = os.open(os.readlink("/proc/%d/fd/0" % self.pid), os.O_RDWR | os.O_NOCTTY)
+        count = fcntl.ioctl(self.terminal, termios.FIONREAD, struct.pack("i", 0))
+        return struct.unpack("i", count)[0] > 0
+
+    def read(self, timeout):
+        r, _, _ = select.select([self.fd], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            return None
+        self.screen += data
+        return True
+
+    def ended(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == 0:
+                return False
+            self.status = os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status)
+        return True
+
+    def settle(self, after_key=False, limit=120):
+        """Reads until the program waits for input with nothing more to show, or ends."""
+        start = time.monotonic()
+        quiet_since = None
+        shown = len(self.screen)
+        while time.monotonic() - start < limit:
+            got = self.read(0.003)
+            if got:
+                quiet_since = None
+                continue
+            if after_key and len(self.screen) == shown and time.monotonic() - start < TAKEN:
+                continue
+            if got is None or self.ended():
+                while self.read(0.05):
+                    pass
+                self.ended() or os.waitpid(self.pid, 0)
+                return "ended"
+            if waits_for_input(self.pid) and not self.holds_input():
+                quiet_since = quiet_since or time.monotonic()
+                if time.monotonic() - quiet_since >= QUIET:
+                    return "waiting"
+            else:
+                quiet_since = None
+        return "no end"
+
+    def finish(self, limit=120):
+        start = time.monotonic()
+        while True:
+            got = self.read(0.05)
+            if got is None or (not got and self.ended()):
+                break
+            if time.monotonic() - start > limit:
+                os.kill(self.pid, 9)
+        while self.read(0.05):
+            pass
+        if self.status is None:
+            _, status = os.waitpid(self.pid, 0)
+            self.status = os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status)
+        if self.terminal is not None:
+            os.close(self.terminal)
+
+
+def main():
+    session = json.load(sys.stdin)
+    s = Session(session["program"], session["clock"], session["fakeclock"])
+    after_key = False
+    for key in session["keys"]:
+        if s.settle(after_key) != "waiting":
+            break
+        os.write(s.fd, key.encode("latin-1"))
+        after_key = True
+    s.finish()
+    json.dump({"screen": s.screen.decode("latin-1"), "status": s.status}, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()

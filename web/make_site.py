@@ -1,0 +1,100 @@
+"""Builds the folder of static files of the web pages: an index, a page per program with
+its terminal, the programs' modules, their manual pages in HTML, and the terminal
+emulator (and, where web/pictures/ exists, the pictures and their chart library).
+
+    python3 web/make_site.py BUILD_DIR SITE_DIR PROGRAM...
+
+BUILD_DIR is the web build (PROGRAM/PROGRAM.js in it); the npm packages come from
+node_modules/ beside this folder (npm ci).
+"""
+
+import html
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+WEB = pathlib.Path(__file__).resolve().parent
+SOURCE = WEB.parent
+FROM_PACKAGES = {
+    "@xterm/xterm/lib/xterm.js": "xterm.js",
+    "@xterm/xterm/css/xterm.css": "xterm.css",
+}
+CHART_PACKAGES = {
+    "uplot/dist/uPlot.iife.min.js": "uPlot.iife.min.js",
+    "uplot/dist/uPlot.min.css": "uPlot.min.css",
+}
+
+
+def summaries():
+    """The first sentence of each program's item in the README's list of programs."""
+    text = (SOURCE / "README.md").read_text()
+    section = text.split("## The programs", 1)[1].split("\n## ", 1)[0]
+    found = {}
+    for item in re.split(r"\n- ", section):
+        names = re.findall(r"\*\*(\w+)\*\*", item.split(" — ", 1)[0])
+        if not names or " — " not in item:
+            continue
+        body = " ".join(item.split(" — ", 1)[1].split())
+        sentence = re.split(r"(?<=\.) (?=[A-Z])", body, 1)[0]
+        sentence = sentence[0].upper() + sentence[1:]
+        for name in names:
+            found[name] = sentence
+    return found
+
+
+def manual_page(program, site):
+    page = subprocess.run(["mandoc", "-Thtml", "-Ostyle=../site.css",
+                           str(SOURCE / program / (program + ".1"))],
+                          check=True, capture_output=True, text=True).stdout
+    (site / "man" / (program + ".html")).write_text(page)
+
+
+def main():
+    build, site, programs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3:]
+    modules = SOURCE / "node_modules"
+    if not (modules / "@xterm" / "xterm").is_dir():
+        sys.exit("make_site: node_modules/ lacks the terminal emulator: run npm ci in " + str(SOURCE))
+    if site.exists():
+        shutil.rmtree(site)
+    (site / "man").mkdir(parents=True)
+
+    copies = dict(FROM_PACKAGES)
+    pictures = WEB / "pictures"
+    with_pictures = (pictures / "pictures.js").is_file()
+    if with_pictures:
+        copies.update(CHART_PACKAGES)
+        for f in pictures.iterdir():
+            if f.is_file():
+                shutil.copy(f, site / f.name)
+    for source, name in copies.items():
+        shutil.copy(modules / source, site / name)
+    for name in ["terminal.js", "page.js", "site.css"]:
+        shutil.copy(WEB / name, site / name)
+
+    styles = scripts = ""
+    if with_pictures:
+        styles = '<link rel="stylesheet" href="uPlot.min.css">\n'
+        for sheet in sorted(pictures.glob("*.css")):
+            styles += '<link rel="stylesheet" href="%s">\n' % sheet.name
+        scripts = '<script src="uPlot.iife.min.js"></script>\n<script src="pictures.js"></script>\n'
+
+    lines = summaries()
+    template = (WEB / "program.html").read_text()
+    items = ""
+    for program in programs:
+        shutil.copy(build / program / (program + ".js"), site / (program + ".js"))
+        manual_page(program, site)
+        summary = html.escape(lines.get(program, ""))
+        page = (template.replace("@PROGRAM@", program).replace("@SUMMARY@", summary)
+                .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts))
+        (site / (program + ".html")).write_text(page)
+        items += ('<li><a class="program" href="%s.html">%s</a> (<a href="man/%s.html">manual</a>)'
+                  ' — %s</li>\n' % (program, program, program, summary))
+    index = (WEB / "index.html").read_text().replace("@PROGRAMS@", items)
+    (site / "index.html").write_text(index)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,248 @@
+// A program's page: the program (NeuroProgram, from PROGRAM.js) runs in an xterm.js
+// terminal through the line discipline of terminal.js.
+//
+// The URL sets up a run: ?clock=N fixes the clock at N seconds, &input=TEXT types TEXT as
+// if typed, one key each time the program waits for one.  The run's link holds the clock
+// it started from and everything typed so far, so that opening it replays the run.
+(function () {
+  'use strict';
+
+  const encoder = new TextEncoder();
+
+  // Bytes as a string of one character each, as the pictures and the tests take them.
+  function byteText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
+  }
+
+  // Typed text split into key presses: an escape sequence is one, and so is Esc with the
+  // key after it (Alt and a key); any other byte is one of its own.
+  function keyPresses(text) {
+    const bytes = encoder.encode(text);
+    const keys = [];
+    for (let i = 0; i < bytes.length;) {
+      let end = i + 1;
+      if (bytes[i] === 27 && (bytes[end] === 91 || bytes[end] === 79)) {  // ESC [ or ESC O
+        end++;
+        if (bytes[i + 1] === 91 && bytes[end] === 91) end++;  // ESC [ [ letter
+        while (end < bytes.length && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) end++;
+        end = Math.min(end + 1, bytes.length);
+      } else if (bytes[i] === 27 && end < bytes.length && bytes[end] !== 27) {
+        end++;
+      }
+      keys.push(bytes.subarray(i, end));
+      i = end;
+    }
+    return keys;
+  }
+
+  function start(program) {
+    const params = new URLSearchParams(location.search);
+    const fixedClock = params.has('clock') ? Math.trunc(Number(params.get('clock'))) || 0 : null;
+    const givenInput = params.get('input') || '';
+
+    const term = new Terminal({
+      cols: 80, rows: 25, scrollback: 40000, convertEol: false,
+      fontFamily: 'monospace', fontSize: 15,
+    });
+    term.open(document.getElementById('terminal'));
+    // Shift+Tab, and Tab once the run has ended, move the focus on instead of typing.
+    term.attachCustomKeyEventHandler(e =>
+      !(e.key === 'Tab' && (e.shiftKey || (run !== null && run.over))));
+    term.focus();
+
+    const statusLine = document.getElementById('status');
+    const clockLine = document.getElementById('clock');
+    const link = document.getElementById('link');
+    const again = document.getElementById('again');
+
+    let run = null;  // the run on the page now
+
+    function newRun() {
+      if (run) run.over = true;
+      term.reset();
+      // The clock counts on from the second the run starts at, so that a program that
+      // reads it at once reads the clock shown (and kept in the run's link).
+      const startMs = Date.now();
+      const clock = fixedClock !== null ? fixedClock : Math.floor(startMs / 1000);
+      const r = {
+        over: false, status: null, clock, typed: givenInput, presses: [], keys: keyPresses(givenInput),
+        shown: [], unshown: [], unshownLength: 0, request: null, timer: null, waiting: false,
+        pictures: null,
+      };
+      run = r;
+      clockLine.textContent = 'Clock: ' + clock + (fixedClock !== null ? ' (fixed)' : '');
+      statusLine.textContent = 'Running';
+      again.hidden = true;
+      updateLink(r);
+
+      // The screen takes output in pieces as the program writes them, handed on when it
+      // waits or ends, or when enough has gathered.
+      const tty = new LineDiscipline(bytes => {
+        r.shown.push(bytes);
+        r.unshown.push(bytes);
+        r.unshownLength += bytes.length;
+        if (r.unshownLength > 65536) showOutput(r);
+      }, signal => end(r, 128 + signal));
+      r.tty = tty;
+
+      const pictures = document.getElementById('pictures');
+      pictures.replaceChildren();
+      if (window.NeuroPictures) r.pictures = window.NeuroPictures.create(program, pictures);
+
+      const terminal = {
+        isTerminal: fd => true,
+        write(fd, bytes) {
+          if (r.over) return;
+          if (r.pictures) r.pictures.output(byteText(bytes));
+          tty.output(bytes);
+        },
+        readLine(capacity, done) { r.request = {line: true, capacity, done}; serve(r); },
+        readByte(waitMs, done) {
+          r.request = {line: false, waitMs, done};
+          if (waitMs >= 0) {
+            r.timer = setTimeout(() => {
+              r.timer = null;
+              if (r.over || !r.request) return;
+              r.request = null;
+              r.waiting = false;
+              done(-1);
+            }, waitMs);
+          }
+          serve(r);
+        },
+        setRaw: on => tty.setRaw(on),
+        clock: () => fixedClock !== null ? fixedClock : clock + Math.floor((Date.now() - startMs) / 1000),
+      };
+      NeuroProgram({
+        terminal,
+        onExit: status => end(r, status),
+        onAbort: () => end(r, null),
+        print: text => console.log(text),
+        printErr: text => console.error(text),
+      });
+    }
+
+    function showOutput(r) {
+      if (r.unshown.length === 0) return;
+      const all = new Uint8Array(r.unshownLength);
+      let at = 0;
+      for (const b of r.unshown) { all.set(b, at); at += b.length; }
+      r.unshown = [];
+      r.unshownLength = 0;
+      term.write(all);
+    }
+
+    // Gives the waiting read what the terminal has for it; else types the next given key,
+    // except while a key read waits briefly for the rest of an escape sequence.
+    function serve(r) {
+      while (r.request && !r.over) {
+        const q = r.request;
+        const got = q.line ? r.tty.takeLine(q.capacity) : r.tty.takeByte();
+        if (got !== null && got !== -1) {
+          r.request = null;
+          r.waiting = false;
+          if (r.timer !== null) { clearTimeout(r.timer); r.timer = null; }
+          if (r.pictures) r.pictures.input(q.line ? byteText(got) : String.fromCharCode(got));
+          q.done(got);
+          return;
+        }
+        if (r.keys.length === 0 || (!q.line && q.waitMs >= 0)) break;
+        r.tty.receive(r.keys.shift());
+      }
+      if (r.request && !r.over) {
+        showOutput(r);
+        // A key read that waits briefly for the rest of an escape sequence is not waiting
+        // for a key press yet.
+        r.waiting = r.request.line || r.request.waitMs < 0;
+      }
+    }
+
+    function end(r, status) {
+      if (r.over) return;
+      r.over = true;
+      r.status = status;
+      r.waiting = false;
+      if (r.timer !== null) clearTimeout(r.timer);
+      showOutput(r);
+      if (r.pictures) r.pictures.end(status);
+      statusLine.textContent = status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
+      again.hidden = false;
+    }
+
+    function updateLink(r) {
+      const url = new URL(location.href);
+      url.search = '?clock=' + r.clock + (r.typed ? '&input=' + encodeURIComponent(r.typed) : '');
+      link.href = url.href;
+    }
+
+    term.onData(data => {
+      const r = run;
+      if (!r || r.over) return;
+      r.typed += data;
+      r.presses.push(data);
+      updateLink(r);
+      if (r.keys.length > 0) r.keys.push(...keyPresses(data));
+      else r.tty.receive(encoder.encode(data));
+      serve(r);
+      showOutput(r);
+    });
+
+    function transcript() {
+      const parts = run ? run.shown : [];
+      const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
+      let at = 0;
+      for (const b of parts) { all.set(b, at); at += b.length; }
+      return all;
+    }
+
+    again.addEventListener('click', () => { newRun(); term.focus(); });
+    document.getElementById('copy').addEventListener('click', () => {
+      const text = new TextDecoder().decode(transcript());
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).catch(() => copyByHand(text));
+      } else {
+        copyByHand(text);
+      }
+    });
+    document.getElementById('download').addEventListener('click', () => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([transcript()], {type: 'text/plain'}));
+      a.download = program + '-' + run.clock + '.txt';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    });
+    const reader = document.getElementById('reader');
+    reader.addEventListener('change', () => { term.options.screenReaderMode = reader.checked; });
+
+    function copyByHand(text) {
+      const area = document.createElement('textarea');
+      area.value = text;
+      document.body.appendChild(area);
+      area.select();
+      document.execCommand('copy');
+      area.remove();
+      term.focus();
+    }
+
+    // What the tests and the benchmark look at.
+    window.neuroPage = {
+      get waiting() { return run !== null && run.waiting; },
+      get over() { return run !== null && run.over; },
+      get status() { return run ? run.status : null; },
+      get clock() { return run ? run.clock : null; },
+      transcript: () => byteText(transcript()),
+      // What each key press sent, as one byte a character.
+      presses: () => run ? run.presses.map(p => byteText(encoder.encode(p))) : [],
+      link: () => link.href,
+    };
+
+    newRun();
+  }
+
+  window.NeuroPage = {start, keyPresses};
+})();
