@@ -72,8 +72,9 @@ function pageWeight(program) {
 async function main() {
   console.log('== the web pages');
   try {
-    console.log('  xornet, 32767 passes: page load to the last line on screen %s ms (goal: under 3000)',
-                (await pageLoad()).toFixed(0));
+    const pictures = fs.existsSync(path.join(site, 'pictures.js')) ? 'pictures on' : 'no pictures';
+    console.log('  xornet, 32767 passes: page load to the last line on screen %s ms, %s (goal: under 3000)',
+                (await pageLoad()).toFixed(0), pictures);
   } catch (e) {
     console.log('  page load: no figure (%s)', e.message.split('\n')[0]);
   }

@@ -66,7 +66,7 @@ def main():
     if with_pictures:
         copies.update(CHART_PACKAGES)
         for f in pictures.iterdir():
-            if f.is_file():
+            if f.is_file() and f.name != "harness.html":  # the pictures' own test page
                 shutil.copy(f, site / f.name)
     for source, name in copies.items():
         shutil.copy(modules / source, site / name)

@@ -239,6 +239,8 @@
       // What each key press sent, as one byte a character.
       presses: () => run ? run.presses.map(p => byteText(encoder.encode(p))) : [],
       link: () => link.href,
+      // The values the pictures read from the run, or null on a page without them.
+      pictureData: () => run && run.pictures ? run.pictures.data() : null,
     };
 
     newRun();

@@ -31,7 +31,7 @@ const enter = t => [...type(t), 'Enter'];
 
 const stepnetCosts = ['12 13.5 16 23', '14 9.5 21 11', '7 18 12.5 15', '20 16.25 8 13'];
 const sessions = [
-  {name: 'tlunit computes and, typed with corrections', program: 'tlunit', clock: 0,
+  {name: 'tlunit computes and, typed with corrections', program: 'tlunit', clock: 0, pictures: true,
    keys: [...type('12'), 'Backspace', 'Enter', ...type('x'), 'Backspace', ...enter('1'),
           ...type('1.5'), 'Enter'],
    expect: ['       0           1          0\r\n', '       1           1          1\r\n'], status: 0},
@@ -49,7 +49,7 @@ const sessions = [
           'Control+Q', 'Enter', ...enter('2'), 'Control+D'],
    status: 0},
   {name: 'ptrain: the and-function in 24 key presses, a cursor key (two) and Ctrl-C among them',
-   program: 'ptrain', clock: 0,
+   program: 'ptrain', clock: 0, pictures: true,
    keys: [...enter('0'), ...enter('0'), ...enter('0'), ...enter('1'), '1', ...enter('0'),
           ...enter('0'), ...enter('0'), ...enter('1'), 'ArrowUp', 'Control+C', 'Enter', 'Tab',
           'F12', 'Delete', 'a', 'Control+D', ...Array(13).fill(' ')],
@@ -71,34 +71,34 @@ const sessions = [
    keys: [...type('2'), 'Control+Backslash'], expect: ['2^\\'], status: 131},
   {name: 'ptrain: Esc, then a key, at key reads', program: 'ptrain', clock: 0,
    keys: [...enter('0 0 0 1'), 'Escape', 'x', ...enter('1'), 'Escape', 'Escape'], status: 0},
-  {name: 'sigmoid with gain 2', program: 'sigmoid', clock: 0, keys: enter('2'),
+  {name: 'sigmoid with gain 2', program: 'sigmoid', clock: 0, keys: enter('2'), pictures: true,
    expect: ['IN= -1.00 OUT=0.1192 |     +\r\n', 'IN=  1.00 OUT=0.8808 |                                   +\r\n'],
    status: 0},
   {name: 'sigmoid with gain 1e38 stops at the fault', program: 'sigmoid', clock: 0,
    keys: enter('1e38'), expect: ['Floating point error: Overflow.\r\n'], status: 1},
   {name: 'sigmoid with gain 200: exp messages on standard error in order', program: 'sigmoid',
    clock: 0, keys: enter('200'), expect: ['exp: OVERFLOW error'], status: 0},
-  {name: 'slopetab with h = 0.01', program: 'slopetab', clock: 0, keys: enter('0.01'),
+  {name: 'slopetab with h = 0.01', program: 'slopetab', clock: 0, keys: enter('0.01'), pictures: true,
    expect: ['IN= -1.00 OUT=0.2689      increase/h=0.1971  OUT*(1-OUT)=0.1966\r\n'], status: 0},
   {name: 'slopetab with a step of 0 stops at the fault', program: 'slopetab', clock: 0,
    keys: enter('0'), expect: ['Floating point error: Domain.\r\n'], status: 1},
   {name: 'ptrain: Alt-x and Esc typed at a key read, replayed by the link', program: 'ptrain',
    clock: 0,
    keys: [...enter('0 0 0 1'), 'x', ...enter('0.5'), 'Alt+x', 'Escape'], status: 0, replay: true},
-  {name: 'xornet at clock 1, factor 2, 5 passes', program: 'xornet', clock: 1,
+  {name: 'xornet at clock 1, factor 2, 5 passes', program: 'xornet', clock: 1, pictures: true,
    keys: [...enter('2'), ...enter('5')],
    expect: ['i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n',
             'w05=   4.78121    w35=  -0.85585    w45=   4.47786'], status: 0},
   {name: 'xornet: 32767 passes', program: 'xornet', clock: 1, keys: [...enter('1'), ...enter('32767')],
    expect: ['i=32767 input='], status: 0},
-  {name: 'stepnet, the README matrix', program: 'stepnet', clock: 1700000000,
+  {name: 'stepnet, the README matrix', program: 'stepnet', clock: 1700000000, pictures: true,
    keys: stepnetCosts.flatMap(enter), expect: ['The total cost is 65.7500'], status: 0},
-  {name: 'annealnet, the README matrix', program: 'annealnet', clock: 1700000000,
+  {name: 'annealnet, the README matrix', program: 'annealnet', clock: 1700000000, pictures: true,
    keys: stepnetCosts.flatMap(enter), expect: ['The total cost is 64.2500'], status: 0},
-  {name: 'gradenet, the README matrix', program: 'gradenet', clock: 1700000000, file: true,
+  {name: 'gradenet, the README matrix', program: 'gradenet', clock: 1700000000, file: true, pictures: true,
    keys: stepnetCosts.flatMap(enter),
    expect: [' 1  0  0  0 \r\n 0  1  0  0 \r\n 0  0  1  0 \r\n 0  0  0  1 \r\n'], status: 0},
-  {name: 'recallnet, the README patterns', program: 'recallnet', clock: 12345,
+  {name: 'recallnet, the README patterns', program: 'recallnet', clock: 12345, pictures: true,
    keys: ['0 1 1 1 0 0 1 0', '1 0 0 1 1 0 0 1', '1 1 0 0 0 1 1 0', '0 0 1 1 0 0 1 0'].flatMap(enter),
    expect: ['The final pattern is\r\n0 1 1 1 0 0 1 0 '], status: 0},
   {name: 'recallnet without a stable state', program: 'recallnet', clock: 12345,
@@ -167,6 +167,56 @@ function firstDifference(a, b) {
   const from = Math.max(0, i - 60);
   return 'at byte ' + i + ':\n    native:  ' + JSON.stringify(a.slice(from, i + 60)) +
     '\n    browser: ' + JSON.stringify(b.slice(from, i + 60));
+}
+
+// ---- The pictures beside the terminal ------------------------------------------------------
+// For the sessions marked `pictures`, the values that the page's pictures read must equal
+// the test's own reading of what the terminal showed (the screen cleared, "\r\n" line
+// ends and the echo taken out first), and a screenshot of the page at the end of the
+// session, kept in SCREENSHOTS, must be non-blank where the pictures are.
+const shots = path.resolve(process.env.SCREENSHOTS || path.join(site, '..', 'page-screenshots'));
+
+function typedText(keys) {
+  return keys.map(k => typeof k === 'object' ? k.paste : k === 'Enter' ? '\n' : [...k].length === 1 ? k : '').join('');
+}
+
+// The share of the pixels of a PNG that are not the page's white, measured in the page.
+function inked(page, png) {
+  return page.evaluate(async b64 => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let ink = 0;
+    for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
+    return ink / (px.length / 4);
+  }, png.toString('base64'));
+}
+
+async function checkPictures(page, s, got) {
+  const {read, fault} = await import('./transcript_reading.mjs');
+  const problems = [];
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const data = await page.evaluate(() => neuroPage.pictureData());
+  if (data === null) return ['the page has no pictures'];
+  const text = got.screen.replace(/\x1b\[H\x1b\[2J/g, '').replace(/\r/g, '');
+  const expected = JSON.parse(JSON.stringify({...read[s.program](text, typedText(s.keys)),
+                                              fault: fault(text), status: got.status}));
+  try {
+    require('assert').deepStrictEqual(data, expected);
+  } catch (e) {
+    problems.push('the pictures read other values than the transcript holds:\n' + e.message.slice(0, 1500));
+  }
+  fs.mkdirSync(shots, {recursive: true});
+  const file = path.join(shots, s.program + '.png');
+  await page.screenshot({path: file, fullPage: true});
+  const share = await inked(page, await page.locator('#pictures').screenshot());
+  if (!(share > 0.01)) problems.push('the pictures are blank in ' + file);
+  return problems;
 }
 
 // ---- The pages as a user meets them, keyboard alone ------------------------------------
@@ -258,6 +308,7 @@ async function main() {
         if (got.status !== s.status) problems.push('status ' + got.status + ', expected ' + s.status);
         for (const text of s.expect || [])
           if (!got.screen.includes(text)) problems.push('no ' + JSON.stringify(text) + ' on the screen');
+        if (s.pictures) problems.push(...await checkPictures(page, s, got));
         if (s.replay) {
           const link = got.link;
           const again = await runInPage(page, link, []);
