@@ -16,7 +16,8 @@ namespace {
 enum class output_mode { unknown, terminal, redirected };
 output_mode mode = output_mode::unknown;
 
-// What redirected output holds until a block is full or the run ends.
+// What a call has written and, when output is redirected, what earlier calls wrote, until
+// the block is full or the run ends.  A call writes its text and its fields straight in.
 char block[8192];
 std::size_t held = 0;
 
@@ -27,10 +28,6 @@ bool to_terminal() {
 }
 
 void emit(const char* text, std::size_t length) {
-  if (to_terminal()) {
-    write_output(text, length);
-    return;
-  }
   while (length > 0) {
     std::size_t part = length < sizeof block - held ? length : sizeof block - held;
     std::memcpy(block + held, text, part);
@@ -41,28 +38,17 @@ void emit(const char* text, std::size_t length) {
   }
 }
 
-// Gathers the text of one call, so that it reaches a terminal in one write.
-class call_text final : public text_out {
- public:
-  void write(const char* text, std::size_t length) override {
-    if (length_ + length > sizeof text_) finish();
-    if (length > sizeof text_) {
-      emit(text, length);
-      return;
-    }
-    std::memcpy(text_ + length_, text, length);
-    length_ += length;
-  }
+// Room for the longest field at the end of the block.
+char* field_room() {
+  if (sizeof block - held < field_max) flush_output();
+  return block + held;
+}
 
-  void finish() {
-    emit(text_, length_);
-    length_ = 0;
-  }
-
- private:
-  char text_[4096];
-  std::size_t length_ = 0;
-};
+// The end of one call: on a terminal its text goes out at once, in one write, so that a
+// prompt is on the screen before the program waits.
+void end_of_call() {
+  if (to_terminal()) flush_output();
+}
 
 // The normal end of a run, also a return from main, writes out what is held.
 struct write_out_at_exit {
@@ -124,21 +110,25 @@ void report_error(const char* line) {
 }
 
 void puts(const char* text) {
-  call_text out;
-  out.write(text, std::strlen(text));
-  out.write("\n", 1);
-  out.finish();
+  emit(text, std::strlen(text));
+  emit("\n", 1);
+  end_of_call();
 }
 
-void print(const char* format_text, const print_arg* values, std::size_t count) {
-  call_text out;
-  format(out, format_text, values, count);
-  out.finish();
+void print(const char* format, const text_run* literals, const conversion* conversions,
+           const print_arg* values, std::size_t count) {
+  for (std::size_t k = 0; k < count; k++) {
+    emit(format + literals[k].start, literals[k].length);
+    held += format_field(field_room(), conversions[k], values[k]);
+  }
+  emit(format + literals[count].start, literals[count].length);
+  end_of_call();
 }
 
 void fputc(int c, output_stream) {
   char byte = static_cast<char>(c);
   emit(&byte, 1);
+  end_of_call();
 }
 
 void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
@@ -166,7 +156,10 @@ int getch() {
 
 void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
-  if (to_terminal()) emit("\033[H\033[2J", 7);
+  if (to_terminal()) {
+    emit("\033[H\033[2J", 7);
+    end_of_call();
+  }
 }
 
 }  // namespace common

@@ -19,8 +19,9 @@ using int16 = std::int16_t;
 // Writes the text and a line end.
 void puts(const char* text);
 
-// The format of a printf call, checked against the types of its values when the program
-// is built: "%d" takes an integer, "%f" and "%W.Pf" a float or a double.
+// The format of a printf call, checked against the types of its values and split at its
+// conversions when the program is built: "%d" takes an integer, "%f" and "%W.Pf" a float
+// or a double.
 template <class... Values>
 class print_format {
  public:
@@ -28,8 +29,10 @@ class print_format {
   consteval print_format(const char (&text)[N]) : text_(text) {
     constexpr char kinds[] = {kind_of<Values>()..., '\0'};
     if (!conversions_match(text, kinds)) throw "the conversions of the format do not match its values";
+    split_ = split<sizeof...(Values)>(text);
   }
   const char* text() const { return text_; }
+  const split_format<sizeof...(Values)>& pieces() const { return split_; }
 
  private:
   template <class T>
@@ -43,15 +46,20 @@ class print_format {
   }
 
   const char* text_;
+  split_format<sizeof...(Values)> split_;
 };
 
-void print(const char* format, const print_arg* values, std::size_t count);
+// Writes literal 0 of the format, value 0 by conversion 0, literal 1 and so on, and the
+// last literal.
+void print(const char* format, const text_run* literals, const conversion* conversions,
+           const print_arg* values, std::size_t count);
 
 // Writes the format with each conversion replaced by the next value.
 template <class... Values>
 void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
   const print_arg args[] = {print_arg(values)..., print_arg(0)};
-  print(format.text(), args, sizeof...(Values));
+  print(format.text(), format.pieces().literals.data(), format.pieces().conversions.data(), args,
+        sizeof...(Values));
 }
 
 // The stream argument of fputc: output goes to standard output only.

@@ -8,6 +8,7 @@
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,40 @@ constexpr bool conversions_match(const char* format, const char* kinds) {
   return *kinds == 0;
 }
 
+// A format split into the texts between its conversions and the conversions themselves,
+// when the program is built, so that a printf call does not scan its format: literal k is
+// written before conversion k, and literal Count ends the format.
+struct text_run {
+  std::size_t start;
+  std::size_t length;
+};
+
+template <std::size_t Count>
+struct split_format {
+  std::array<text_run, Count + 1> literals{};
+  std::array<conversion, Count> conversions{};
+};
+
+// Splits `format`, whose conversions have been checked to be Count valid ones.
+template <std::size_t Count>
+constexpr split_format<Count> split(const char* format) {
+  split_format<Count> s;
+  std::size_t k = 0, start = 0, i = 0;
+  while (format[i] != 0) {
+    if (format[i] != '%') {
+      i++;
+      continue;
+    }
+    s.literals[k] = {start, i - start};
+    const char* after = parse_conversion(format + i, s.conversions[k]);
+    k++;
+    i = static_cast<std::size_t>(after - format);
+    start = i;
+  }
+  s.literals[k] = {start, i - start};
+  return s;
+}
+
 // A value handed to printf: a 16-bit integer or a real widened or rounded to double.
 struct print_arg {
   print_arg(std::integral auto value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
@@ -76,6 +111,9 @@ constexpr std::size_t field_max = 512;
 // number of bytes written.
 std::size_t format_int(char* field, std::int16_t value, int width);
 std::size_t format_real(char* field, double value, int width, int precision);
+// Writes the value by the conversion, which is of its kind ('d' for an integer, 'f' for a
+// real), into `field` (field_max bytes); returns the number of bytes written.
+std::size_t format_field(char* field, const conversion& c, const print_arg& value);
 
 // Writes `format` with each conversion replaced by the next of the `count` values.
 void format(text_out& out, const char* format, const print_arg* values, std::size_t count);
