@@ -38,11 +38,11 @@ void emit(const char* text, std::size_t length) {
   }
 }
 
-// Room for the longest field at the end of the block.
-char* field_room() {
-  if (sizeof block - held < field_max) flush_output();
-  return block + held;
-}
+// Formatted text on its way into the block.
+class output_text final : public text_out {
+ public:
+  void write(const char* text, std::size_t length) override { emit(text, length); }
+};
 
 // The end of one call: on a terminal its text goes out at once, in one write, so that a
 // prompt is on the screen before the program waits.
@@ -115,13 +115,19 @@ void puts(const char* text) {
   end_of_call();
 }
 
-void print(const char* format, const text_run* literals, const conversion* conversions,
-           const print_arg* values, std::size_t count) {
-  for (std::size_t k = 0; k < count; k++) {
-    emit(format + literals[k].start, literals[k].length);
-    held += format_field(field_room(), conversions[k], values[k]);
-  }
-  emit(format + literals[count].start, literals[count].length);
+char* output_room(std::size_t length) {
+  if (sizeof block - held < length) flush_output();
+  return length <= sizeof block ? block + held : nullptr;
+}
+
+void output_written(char* end) {
+  held = static_cast<std::size_t>(end - block);
+  end_of_call();
+}
+
+void print(const char* format_text, const print_arg* values, std::size_t count) {
+  output_text out;
+  format(out, format_text, values, count);
   end_of_call();
 }
 

@@ -49,17 +49,36 @@ class print_format {
   split_format<sizeof...(Values)> split_;
 };
 
-// Writes literal 0 of the format, value 0 by conversion 0, literal 1 and so on, and the
-// last literal.
-void print(const char* format, const text_run* literals, const conversion* conversions,
-           const print_arg* values, std::size_t count);
+// Room for `length` more bytes at the end of standard output's block, written out first
+// when it has less; null when the block cannot hold that many.
+char* output_room(std::size_t length);
+// Ends a call that wrote its text into the room, up to `end`.
+void output_written(char* end);
 
-// Writes the format with each conversion replaced by the next value.
+// Writes the format with each conversion replaced by the next value, piece by piece: for a
+// call that one block cannot hold.
+void print(const char* format, const print_arg* values, std::size_t count);
+
+// Writes the format with each conversion replaced by the next value.  Built into each
+// call, with the pieces of its own format.
 template <class... Values>
-void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
+[[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
   const print_arg args[] = {print_arg(values)..., print_arg(0)};
-  print(format.text(), format.pieces().literals.data(), format.pieces().conversions.data(), args,
-        sizeof...(Values));
+  const auto& pieces = format.pieces();
+  constexpr std::size_t count = sizeof...(Values);
+  char* out = output_room(pieces.longest);
+  if (out == nullptr) {
+    print(format.text(), args, count);
+    return;
+  }
+  for (std::size_t k = 0; k < count; k++) {
+    copy_text(out, format.text() + pieces.literals[k].start, pieces.literals[k].length);
+    out += pieces.literals[k].length;
+    out += format_field(out, pieces.conversions[k], args[k]);
+  }
+  const text_run& last = pieces.literals[count];
+  copy_text(out, format.text() + last.start, last.length);
+  output_written(out + last.length);
 }
 
 // The stream argument of fputc: output goes to standard output only.

@@ -117,14 +117,9 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the decimal digits of v so that they end just before `end`; returns where they
+// Writes the decimal digits of w so that they end just before `end`; returns where they
 // start.  Zero is one digit.
-char* digits_before(char* end, u128 v) {
-  while (v >> 64 != 0) {
-    *--end = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  }
-  std::uint64_t w = static_cast<std::uint64_t>(v);
+char* digits_before(char* end, std::uint64_t w) {
   while (w >= 100) {
     std::size_t pair = static_cast<std::size_t>(w % 100) * 2;
     w /= 100;
@@ -138,6 +133,14 @@ char* digits_before(char* end, u128 v) {
     *--end = static_cast<char>('0' + w);
   }
   return end;
+}
+
+char* digits_before(char* end, u128 v) {
+  while (v >> 64 != 0) {
+    *--end = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  }
+  return digits_before(end, static_cast<std::uint64_t>(v));
 }
 
 char* digits_before(char* end, big v) {
@@ -158,7 +161,7 @@ char* scaled_digits_before(char* end, std::uint64_t mantissa, int power, int pre
   if (precision <= 19 && power < 0) {
     u128 scaled = u128(mantissa) * power_of_ten[precision];  // below 2^117
     int k = -power;
-    if (k >= 128) return digits_before(end, 0);  // below half a unit
+    if (k >= 128) return digits_before(end, std::uint64_t(0));  // below half a unit
     u128 whole = scaled >> k;
     u128 rest = scaled - (whole << k);
     u128 half = u128(1) << (k - 1);
@@ -184,8 +187,12 @@ char* scaled_digits_before(char* end, std::uint64_t mantissa, int power, int pre
 std::size_t pad(char* field, const char* start, const char* end, int width) {
   std::size_t length = static_cast<std::size_t>(end - start);
   std::size_t blanks = length < std::size_t(width) ? width - length : 0;
-  for (std::size_t i = 0; i < blanks; i++) field[i] = ' ';
-  for (std::size_t i = 0; i < length; i++) field[blanks + i] = start[i];
+  // Sixteen blanks at once, the text over those past the padding.
+  if (blanks > 16)
+    std::memset(field, ' ', blanks);
+  else
+    std::memset(field, ' ', 16);
+  copy_text(field + blanks, start, length);
   return blanks + length;
 }
 
@@ -195,7 +202,7 @@ std::size_t format_int(char* field, std::int16_t value, int width) {
   char text[8];
   char* end = text + sizeof text;
   int v = value;
-  char* start = digits_before(end, static_cast<u128>(v < 0 ? -v : v));
+  char* start = digits_before(end, static_cast<std::uint64_t>(v < 0 ? -v : v));
   if (v < 0) *--start = '-';
   return pad(field, start, end, width);
 }
@@ -231,11 +238,6 @@ std::size_t format_real(char* field, double value, int width, int precision) {
   }
   if (negative) *--start = '-';
   return pad(field, start, end, width);
-}
-
-std::size_t format_field(char* field, const conversion& c, const print_arg& value) {
-  if (c.kind == 'd') return format_int(field, value.integer, c.width);
-  return format_real(field, value.real, c.width, c.precision < 0 ? 6 : c.precision);
 }
 
 void format(text_out& out, const char* format, const print_arg* values, std::size_t count) {
