@@ -120,6 +120,11 @@ class ext {
   friend int16 to_int(ext value);
   friend ext scale2(ext value, int power);
 
+  // The value of the format itself, and back: for code whose operations cannot fault,
+  // such as the exponential within its range, which computes on it without the checks.
+  ext_value value() const { return v_; }
+  static ext of(ext_value v) { return ext(v, 0); }
+
  private:
   explicit ext(ext_value v, int) : v_(v) {}
   static ext result(ext_value r, ext a, ext b) {
