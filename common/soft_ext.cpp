@@ -94,12 +94,35 @@ rounded round(const format& f, int exponent, u128 significand) {
   return {static_cast<std::uint64_t>(kept), quantum, quantum + f.precision - 1 > f.max_exponent()};
 }
 
-extended pack(bool negative, int exponent, u128 significand) {
+// A result that is not a normal value, or whose rounding leaves the normal range: rounded
+// on the grid of the denormals, or an infinity.
+[[gnu::noinline]] extended pack_other(bool negative, int exponent, u128 significand) {
   rounded r = round(x87, exponent, significand);
   if (r.overflow) return infinity(negative);
   std::uint16_t s = negative ? sign_bit : 0;
   if ((r.kept & integer_bit) == 0) return make(s, r.kept);  // a denormal or zero
   return make(s | static_cast<std::uint16_t>(r.quantum + 63 + x87.max_exponent()), r.kept);
+}
+
+// Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
+// the format.
+inline extended pack(bool negative, int exponent, u128 significand) {
+  // Most results are normal: rounded at bit 64, to nearest with ties to even.
+  int biased = exponent + x87.max_exponent();
+  if (biased >= 1 && biased < max_field) {
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+    std::uint64_t rest = static_cast<std::uint64_t>(significand);
+    constexpr std::uint64_t half = std::uint64_t(1) << 63;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+      kept++;
+      if (kept == 0) {  // the carry makes the next power of two
+        kept = integer_bit;
+        biased++;
+      }
+    }
+    if (biased < max_field) return make((negative ? sign_bit : 0) | static_cast<std::uint16_t>(biased), kept);
+  }
+  return pack_other(negative, exponent, significand);
 }
 
 // The bits of a value rounded once to a float or a double; a not-a-number keeps its sign
@@ -114,6 +137,25 @@ std::uint64_t to_binary(const format& f, extended v) {
   }
   if (is_infinite(v)) return sign | all_ones;
   if (is_zero(v)) return sign;
+  // A normal value whose rounding is normal in the format too: the significand rounded at
+  // bit 64 - precision, to nearest with ties to even.
+  int e = field(v) - x87.max_exponent();
+  if (field(v) != 0 && (v.significand & integer_bit) != 0 && e >= f.min_exponent() &&
+      e <= f.max_exponent()) {
+    int drop = 64 - f.precision;
+    std::uint64_t kept = v.significand >> drop;
+    std::uint64_t rest = v.significand & ((std::uint64_t(1) << drop) - 1);
+    std::uint64_t half = std::uint64_t(1) << (drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
+    if (kept >> f.precision != 0) {  // the carry makes the next power of two
+      kept >>= 1;
+      e++;
+    }
+    if (e <= f.max_exponent()) {
+      std::uint64_t biased = static_cast<std::uint64_t>(e + f.max_exponent());
+      return sign | biased << f.stored() | (kept & fraction_mask);
+    }
+  }
   unpacked u = unpack(v);
   rounded r = round(f, u.exponent, u128(u.significand) << 64);
   if (r.overflow) return sign | all_ones;
@@ -135,6 +177,11 @@ extended from_binary(const format& f, std::uint64_t bits) {
                 integer_bit | quiet_bit | fraction << (64 - f.precision));
   }
   if (exponent_field == 0 && fraction == 0) return zero(neg);
+  if (exponent_field != 0) {  // a normal value: its significand and exponent, moved
+    std::uint64_t significand = (fraction | std::uint64_t(1) << f.stored()) << (63 - f.stored());
+    int biased = exponent_field - f.max_exponent() + x87.max_exponent();
+    return make((neg ? sign_bit : 0) | static_cast<std::uint16_t>(biased), significand);
+  }
   // m times 2^exponent
   std::uint64_t m = exponent_field == 0 ? fraction : fraction | std::uint64_t(1) << f.stored();
   int exponent =
@@ -178,7 +225,20 @@ bool larger_magnitude(extended a, extended b) {
   return a.significand > b.significand;
 }
 
+// True for a value with a field of a normal number: neither zero, a denormal, an infinity
+// nor a not-a-number.
+bool normal(extended v) { return field(v) != 0 && field(v) != max_field; }
+
 extended add(extended a, extended b) {
+  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
+    if (larger_magnitude(b, a)) std::swap(a, b);
+    u128 big = u128(a.significand) << 63;
+    u128 small = shift_sticky(u128(b.significand) << 63, field(a) - field(b));
+    u128 sum = negative(a) == negative(b) ? big + small : big - small;
+    if (sum == 0) return zero(false);
+    int shift = leading_zeros(sum);
+    return pack(negative(a), field(a) - x87.max_exponent() + 1 - shift, sum << shift);
+  }
   if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a)) return is_infinite(b) && sign(a) != sign(b) ? indefinite : a;
   if (is_infinite(b)) return b;
@@ -219,8 +279,9 @@ extended::extended(int value) {
     *this = zero(false);
     return;
   }
-  int top = 63 - std::countl_zero(magnitude);
-  *this = pack(value < 0, top, u128(magnitude) << (127 - top));
+  int shift = std::countl_zero(magnitude);  // exact: the top bit moved to bit 63
+  *this = make((value < 0 ? sign_bit : 0) | static_cast<std::uint16_t>(63 - shift + x87.max_exponent()),
+               magnitude << shift);
 }
 
 extended::operator float() const {
@@ -259,8 +320,14 @@ extended operator-(extended a, extended b) {
 }
 
 extended operator*(extended a, extended b) {
-  if (isnan(a) || isnan(b)) return propagate(a, b);
   bool neg = negative(a) != negative(b);
+  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
+    u128 product = u128(a.significand) * b.significand;
+    int exponent = field(a) + field(b) - 2 * x87.max_exponent();
+    if (product >> 127 != 0) return pack(neg, exponent + 1, product);
+    return pack(neg, exponent, product << 1);
+  }
+  if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a) || is_infinite(b))
     return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
   if (is_zero(a) || is_zero(b)) return zero(neg);
@@ -310,10 +377,6 @@ bool operator>=(extended a, extended b) {
   return b < a || a == b;
 }
 
-bool isnan(extended value) {
-  return field(value) == max_field && value.significand != integer_bit;
-}
-bool isfinite(extended value) { return field(value) != max_field; }
 
 extended ldexp(extended value, int power) {
   if (isnan(value)) return propagate(value, value);

@@ -47,8 +47,10 @@ bool operator<=(extended a, extended b);
 bool operator>(extended a, extended b);
 bool operator>=(extended a, extended b);
 
-bool isnan(extended value);
-bool isfinite(extended value);
+inline bool isnan(extended value) {
+  return (value.sign_exponent & 0x7fff) == 0x7fff && value.significand != std::uint64_t(1) << 63;
+}
+inline bool isfinite(extended value) { return (value.sign_exponent & 0x7fff) != 0x7fff; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 extended ldexp(extended value, int power);
 
