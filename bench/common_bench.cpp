@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/format.h"
 #include "common/numread.h"
 #include "common/real.h"
@@ -114,28 +115,21 @@ BENCH(c_strtol);
 
 // ---- Formatting: xornet's whole pass line --------------------------------------------------
 
-class line_out final : public common::text_out {
- public:
-  void write(const char* text, std::size_t length) override {
-    if (used + length <= sizeof line) std::copy(text, text + length, line + used);
-    used += length;
-  }
-  char line[256];
-  std::size_t used = 0;
-};
-
-const char* const pass_line = "i=%d input= %d %d output=%10.5f  mse=%10.5f\n";
-
+// The line as printf writes it, into a buffer of the bench's own in place of standard
+// output's block.
 void format_pass_line(benchmark::State& state) {
   const auto values = printed_values();
   std::size_t i = 0;
+  char line[1024];
   for (auto _ : state) {
-    line_out out;
     const common::print_arg args[] = {common::print_arg(static_cast<int>(i & 32767)), common::print_arg(0),
                                       common::print_arg(1), common::print_arg(values[i & 1023]),
                                       common::print_arg(values[(i + 1) & 1023])};
-    common::format(out, pass_line, args, 5);
-    benchmark::DoNotOptimize(out.line);
+    char* end = common::write_formatted(
+        line, common::print_format<int, int, int, double, double>("i=%d input= %d %d output=%10.5f  mse=%10.5f\n"),
+        args);
+    benchmark::DoNotOptimize(end);
+    benchmark::DoNotOptimize(line);
     i++;
   }
 }
@@ -144,10 +138,10 @@ BENCH(format_pass_line);
 void c_snprintf_pass_line(benchmark::State& state) {
   const auto values = printed_values();
   std::size_t i = 0;
+  char line[1024];
   for (auto _ : state) {
-    char line[256];
-    int n = std::snprintf(line, sizeof line, pass_line, static_cast<int>(i & 32767), 0, 1, values[i & 1023],
-                          values[(i + 1) & 1023]);
+    int n = std::snprintf(line, sizeof line, "i=%d input= %d %d output=%10.5f  mse=%10.5f\n",
+                          static_cast<int>(i & 32767), 0, 1, values[i & 1023], values[(i + 1) & 1023]);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(line);
     i++;

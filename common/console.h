@@ -59,18 +59,14 @@ void output_written(char* end);
 // call that one block cannot hold.
 void print(const char* format, const print_arg* values, std::size_t count);
 
-// Writes the format with each conversion replaced by the next value.  Built into each
-// call, with the pieces of its own format.
+// Writes the format with each conversion replaced by the next of `args` into `out`, which
+// has room for the format's longest text; returns the end of what it wrote.  Built into
+// each call, with the pieces of its own format.
 template <class... Values>
-[[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
-  const print_arg args[] = {print_arg(values)..., print_arg(0)};
+[[gnu::always_inline]] inline char* write_formatted(char* out, const print_format<Values...>& format,
+                                                    const print_arg* args) {
   const auto& pieces = format.pieces();
   constexpr std::size_t count = sizeof...(Values);
-  char* out = output_room(pieces.longest);
-  if (out == nullptr) {
-    print(format.text(), args, count);
-    return;
-  }
   for (std::size_t k = 0; k < count; k++) {
     copy_text(out, format.text() + pieces.literals[k].start, pieces.literals[k].length);
     out += pieces.literals[k].length;
@@ -78,7 +74,20 @@ template <class... Values>
   }
   const text_run& last = pieces.literals[count];
   copy_text(out, format.text() + last.start, last.length);
-  output_written(out + last.length);
+  return out + last.length;
+}
+
+// Writes the format with each conversion replaced by the next value.
+template <class... Values>
+[[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format,
+                                          Values... values) {
+  const print_arg args[] = {print_arg(values)..., print_arg(0)};
+  char* out = output_room(format.pieces().longest);
+  if (out == nullptr) {
+    print(format.text(), args, sizeof...(Values));
+    return;
+  }
+  output_written(write_formatted(out, format, args));
 }
 
 // The stream argument of fputc: output goes to standard output only.
