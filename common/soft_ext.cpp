@@ -177,11 +177,6 @@ extended from_binary(const format& f, std::uint64_t bits) {
                 integer_bit | quiet_bit | fraction << (64 - f.precision));
   }
   if (exponent_field == 0 && fraction == 0) return zero(neg);
-  if (exponent_field != 0) {  // a normal value: its significand and exponent, moved
-    std::uint64_t significand = (fraction | std::uint64_t(1) << f.stored()) << (63 - f.stored());
-    int biased = exponent_field - f.max_exponent() + x87.max_exponent();
-    return make((neg ? sign_bit : 0) | static_cast<std::uint16_t>(biased), significand);
-  }
   // m times 2^exponent
   std::uint64_t m = exponent_field == 0 ? fraction : fraction | std::uint64_t(1) << f.stored();
   int exponent =
@@ -232,8 +227,12 @@ bool normal(extended v) { return field(v) != 0 && field(v) != max_field; }
 extended add(extended a, extended b) {
   if (normal(a) && normal(b)) {  // the common case, without the tests of the others
     if (larger_magnitude(b, a)) std::swap(a, b);
+    int apart = field(a) - field(b);
     u128 big = u128(a.significand) << 63;
-    u128 small = shift_sticky(u128(b.significand) << 63, field(a) - field(b));
+    // Closer than 64 places the smaller is aligned exactly; further apart, its bits below
+    // the rounding leave their trace.
+    u128 small = apart < 64 ? (u128(b.significand) << 63) >> apart
+                            : shift_sticky(u128(b.significand) << 63, apart);
     u128 sum = negative(a) == negative(b) ? big + small : big - small;
     if (sum == 0) return zero(false);
     int shift = leading_zeros(sum);
@@ -259,17 +258,9 @@ extended add(extended a, extended b) {
 
 }  // namespace
 
-extended::extended(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  *this = from_binary(binary32, bits);
-}
+extended detail::from_float_bits(std::uint32_t bits) { return from_binary(binary32, bits); }
 
-extended::extended(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  *this = from_binary(binary64, bits);
-}
+extended detail::from_double_bits(std::uint64_t bits) { return from_binary(binary64, bits); }
 
 extended::extended(int value) {
   std::uint64_t magnitude = value < 0
