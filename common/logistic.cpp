@@ -65,9 +65,19 @@ std::array<ext_value, sizeof...(j)> table_of_powers(std::index_sequence<j...>) {
 }
 const std::array<ext_value, 32> two_to_the = table_of_powers(std::make_index_sequence<32>());
 
-// The series of e^r for |r| <= ln 2 / 64 stops at r^8: the first term left out is below
-// 2^-76 of the sum.
-constexpr int reduced_degree = 8;
+// The series of e^r for |r| <= ln 2 / 64, which stops at r^8: the first term left out is
+// below 2^-76 of the sum.  Its terms are gathered in pairs and in fours,
+//   (1 + r + r^2 (1/2 + r/6)) + r^4 ((1/24 + r/120) + r^2 (1/720 + r/5040) + r^4/8!),
+// so that most of the products and sums do not wait on one another, where the x87 unit
+// can overlap them; in Horner's form every one waits on the one before.
+ext_value reduced_series(ext_value r) {
+  const ext_value* c = inverse_factorial;
+  ext_value r2 = r * r;
+  ext_value r4 = r2 * r2;
+  ext_value low = (c[0] + c[1] * r) + r2 * (c[2] + c[3] * r);
+  ext_value high = (c[4] + c[5] * r) + r2 * (c[6] + c[7] * r) + r4 * c[8];
+  return low + r4 * high;
+}
 
 }  // namespace
 
@@ -89,7 +99,7 @@ ext exp(double t) {
   int j = k & 31;
   int m = (k - j) / 32;
   ext_value r = ext_value(t) - ext_value(k) * ext_value(ln2_32_hi) - ext_value(k) * ext_value(ln2_32_lo);
-  return scale2(ext::of(two_to_the[j] * taylor(r, reduced_degree)), m);
+  return scale2(ext::of(two_to_the[j] * reduced_series(r)), m);
 }
 
 float sig(float x) {
