@@ -17,8 +17,11 @@ enum class output_mode { unknown, terminal, redirected };
 output_mode mode = output_mode::unknown;
 
 // What a call has written and, when output is redirected, what earlier calls wrote, until
-// the block is full or the run ends.  A call writes its text and its fields straight in.
-char block[8192];
+// a block of 8 KiB is full, which goes out in one write, or the run ends.  Behind the
+// block lies room for the whole text of a printf call, which writes its text and its
+// fields straight in; between calls less than a block is held.
+constexpr std::size_t block_size = 8192;
+char block[2 * block_size];
 std::size_t held = 0;
 
 bool to_terminal() {
@@ -29,12 +32,12 @@ bool to_terminal() {
 
 void emit(const char* text, std::size_t length) {
   while (length > 0) {
-    std::size_t part = length < sizeof block - held ? length : sizeof block - held;
+    std::size_t part = length < block_size - held ? length : block_size - held;
     std::memcpy(block + held, text, part);
     held += part;
     text += part;
     length -= part;
-    if (held == sizeof block) flush_output();
+    if (held == block_size) flush_output();
   }
 }
 
@@ -115,13 +118,15 @@ void puts(const char* text) {
   end_of_call();
 }
 
-char* output_room(std::size_t length) {
-  if (sizeof block - held < length) flush_output();
-  return length <= sizeof block ? block + held : nullptr;
-}
+char* output_room(std::size_t length) { return length <= block_size ? block + held : nullptr; }
 
 void output_written(char* end) {
   held = static_cast<std::size_t>(end - block);
+  if (held >= block_size) {
+    write_output(block, block_size);
+    held -= block_size;
+    std::memmove(block, block + block_size, held);
+  }
   end_of_call();
 }
 

@@ -49,8 +49,8 @@ class print_format {
   split_format<sizeof...(Values)> split_;
 };
 
-// Room for `length` more bytes at the end of standard output's block, written out first
-// when it has less; null when the block cannot hold that many.
+// Room for `length` more bytes behind what standard output holds; null when a call's text
+// may be longer than the room that is always there.
 char* output_room(std::size_t length);
 // Ends a call that wrote its text into the room, up to `end`.
 void output_written(char* end);
