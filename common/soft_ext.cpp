@@ -224,10 +224,36 @@ bool larger_magnitude(extended a, extended b) {
 // nor a not-a-number.
 bool normal(extended v) { return field(v) != 0 && field(v) != max_field; }
 
+// The sum of two normal values of the same sign whose exponents are less than 64 apart,
+// the first the larger: the smaller aligned exactly in two words, hi in the first one's
+// units and lo below them, then the sum rounded at bit 64, to nearest with ties to even.
+extended add_close(extended a, extended b, int apart) {
+  std::uint64_t hi = b.significand >> apart;
+  std::uint64_t rest = apart == 0 ? 0 : b.significand << (64 - apart);
+  std::uint64_t kept = a.significand + hi;
+  int biased = field(a);
+  if (kept < hi) {  // a carry out of bit 63: one place to the right (rest is even)
+    rest = kept << 63 | rest >> 1;
+    kept = kept >> 1 | integer_bit;
+    biased++;
+  }
+  constexpr std::uint64_t half = std::uint64_t(1) << 63;
+  if (rest > half || (rest == half && (kept & 1) != 0)) {
+    kept++;
+    if (kept == 0) {  // the carry makes the next power of two
+      kept = integer_bit;
+      biased++;
+    }
+  }
+  if (biased >= max_field) return infinity(negative(a));
+  return make(sign(a) | static_cast<std::uint16_t>(biased), kept);
+}
+
 extended add(extended a, extended b) {
   if (normal(a) && normal(b)) {  // the common case, without the tests of the others
     if (larger_magnitude(b, a)) std::swap(a, b);
     int apart = field(a) - field(b);
+    if (negative(a) == negative(b) && apart < 64) return add_close(a, b, apart);
     u128 big = u128(a.significand) << 63;
     // Closer than 64 places the smaller is aligned exactly; further apart, its bits below
     // the rounding leave their trace.
