@@ -1,9 +1,12 @@
-// The number reader, the formatter and sig, each beside the C library's equivalent on the
-// same inputs.  The figures are for reading, not for a pass or fail.
+// The number reader, the formatter and sig, each beside its peer from the C library on the
+// same inputs, one call per iteration.  bench/run.sh runs it with repetitions in random
+// interleaving and prints the median, the minimum and the maximum of each.  The figures
+// are for reading, not for a pass or fail.
 //
 //   common_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/format.h"
 #include "common/numread.h"
 #include "common/real.h"
 
 namespace {
+
+// Every benchmark reports its minimum and maximum beside the median of its repetitions.
+benchmark::internal::Benchmark* with_range(benchmark::internal::Benchmark* b) {
+  return b
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+#define BENCH(name) BENCHMARK(name)->Apply([](benchmark::internal::Benchmark* b) { with_range(b); })
 
 // ---- Inputs -------------------------------------------------------------------------------
 
@@ -26,24 +38,21 @@ const std::vector<std::string> real_entries = {
 };
 const std::vector<std::string> int_entries = {"0", "1", "-1", "40000", "32767", "100", "7", "-32768"};
 
-// Floats of the sizes the programs print: outputs, weights, activations, costs.
+// Floats of the sizes that xornet prints: outputs near 0 to 1 and the running error.
 std::vector<double> printed_values() {
   std::mt19937 rng(20261231);
-  std::uniform_real_distribution<float> spread(-100.0f, 100.0f);
+  std::uniform_real_distribution<float> spread(0.0f, 1.0f);
   std::vector<double> values;
-  for (int i = 0; i < 1024; i++) {
-    float f = spread(rng);
-    if (i % 4 == 0) f /= 100.0f;  // outputs and weights near 0 to 1
-    values.push_back(f);
-  }
+  for (int i = 0; i < 1024; i++) values.push_back(spread(rng));
   return values;
 }
 
-std::vector<float> sig_arguments() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
+// Net inputs of the sizes that the networks pass to sig.
+std::vector<float> sig_arguments(int count, float range, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> spread(-range, range);
   std::vector<float> values;
-  for (int i = 0; i < 1024; i++) values.push_back(spread(rng));
+  for (int i = 0; i < count; i++) values.push_back(spread(rng));
   return values;
 }
 
@@ -61,190 +70,121 @@ class string_input final : public common::byte_input {
 // ---- Reading -----------------------------------------------------------------------------
 
 void read_real(benchmark::State& state) {
+  std::size_t i = 0;
   for (auto _ : state) {
-    for (const std::string& e : real_entries) {
-      string_input in(e);
-      float value = 0;
-      common::read_real(in, value);
-      benchmark::DoNotOptimize(value);
-    }
+    string_input in(real_entries[i++ % real_entries.size()]);
+    float value = 0;
+    common::read_real(in, value);
+    benchmark::DoNotOptimize(value);
   }
-  state.SetItemsProcessed(state.iterations() * real_entries.size());
 }
-BENCHMARK(read_real);
+BENCH(read_real);
 
 void c_strtof(benchmark::State& state) {
+  std::size_t i = 0;
   for (auto _ : state) {
-    for (const std::string& e : real_entries) {
-      char* end;
-      float value = std::strtof(e.c_str(), &end);
-      benchmark::DoNotOptimize(value);
-      benchmark::DoNotOptimize(end);
-    }
+    char* end;
+    float value = std::strtof(real_entries[i++ % real_entries.size()].c_str(), &end);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(end);
   }
-  state.SetItemsProcessed(state.iterations() * real_entries.size());
 }
-BENCHMARK(c_strtof);
+BENCH(c_strtof);
 
 void read_int(benchmark::State& state) {
+  std::size_t i = 0;
   for (auto _ : state) {
-    for (const std::string& e : int_entries) {
-      string_input in(e);
-      std::int16_t value = 0;
-      common::read_int(in, value);
-      benchmark::DoNotOptimize(value);
-    }
+    string_input in(int_entries[i++ % int_entries.size()]);
+    std::int16_t value = 0;
+    common::read_int(in, value);
+    benchmark::DoNotOptimize(value);
   }
-  state.SetItemsProcessed(state.iterations() * int_entries.size());
 }
-BENCHMARK(read_int);
+BENCH(read_int);
 
 void c_strtol(benchmark::State& state) {
+  std::size_t i = 0;
   for (auto _ : state) {
-    for (const std::string& e : int_entries) {
-      char* end;
-      auto value = static_cast<std::int16_t>(std::strtol(e.c_str(), &end, 10));
-      benchmark::DoNotOptimize(value);
-      benchmark::DoNotOptimize(end);
-    }
+    char* end;
+    auto value = static_cast<std::int16_t>(std::strtol(int_entries[i++ % int_entries.size()].c_str(), &end, 10));
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(end);
   }
-  state.SetItemsProcessed(state.iterations() * int_entries.size());
 }
-BENCHMARK(c_strtol);
+BENCH(c_strtol);
 
-// ---- Formatting: the programs' conversions, as (width, precision) ------------------------
+// ---- Formatting: xornet's whole pass line --------------------------------------------------
 
-void conversions(benchmark::internal::Benchmark* b) {
-  b->Args({0, 6})->Args({10, 5})->Args({7, 4})->Args({6, 4})->Args({6, 2})->Args({4, 3});
-  b->ArgNames({"width", "precision"});
-}
-
-void format_real(benchmark::State& state) {
-  const auto values = printed_values();
-  int width = static_cast<int>(state.range(0)), precision = static_cast<int>(state.range(1));
-  char field[common::field_max];
-  for (auto _ : state) {
-    for (double v : values) {
-      std::size_t n = common::format_real(field, v, width, precision);
-      benchmark::DoNotOptimize(n);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * values.size());
-}
-BENCHMARK(format_real)->Apply(conversions);
-
-void c_snprintf(benchmark::State& state) {
-  const auto values = printed_values();
-  int width = static_cast<int>(state.range(0)), precision = static_cast<int>(state.range(1));
-  char field[common::field_max];
-  for (auto _ : state) {
-    for (double v : values) {
-      int n = std::snprintf(field, sizeof field, "%*.*f", width, precision, v);
-      benchmark::DoNotOptimize(n);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * values.size());
-}
-BENCHMARK(c_snprintf)->Apply(conversions);
-
-// A whole line as xornet prints one per pass.
-class buffer_out final : public common::text_out {
- public:
-  void write(const char* text, std::size_t length) override {
-    for (std::size_t i = 0; i < length; i++) line[used++ % sizeof line] = text[i];
-  }
-  char line[256];
-  std::size_t used = 0;
-};
-
-const char* const pass_line = "i=%d input= %d %d output=%10.5f  mse=%10.5f\n";
-
+// The line as printf writes it, into a buffer of the bench's own in place of standard
+// output's block.
 void format_pass_line(benchmark::State& state) {
   const auto values = printed_values();
-  buffer_out out;
+  std::size_t i = 0;
+  char line[1024];
   for (auto _ : state) {
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-      const common::print_arg args[] = {common::print_arg(static_cast<int>(i)), common::print_arg(0),
-                                        common::print_arg(1), common::print_arg(values[i]),
-                                        common::print_arg(values[i + 1])};
-      common::format(out, pass_line, args, 5);
-    }
-    benchmark::DoNotOptimize(out.line);
+    const common::print_arg args[] = {common::print_arg(static_cast<int>(i & 32767)), common::print_arg(0),
+                                      common::print_arg(1), common::print_arg(values[i & 1023]),
+                                      common::print_arg(values[(i + 1) & 1023])};
+    char* end = common::write_formatted(
+        line, common::print_format<int, int, int, double, double>("i=%d input= %d %d output=%10.5f  mse=%10.5f\n"),
+        args);
+    benchmark::DoNotOptimize(end);
+    benchmark::DoNotOptimize(line);
+    i++;
   }
-  state.SetItemsProcessed(state.iterations() * values.size() / 2);
 }
-BENCHMARK(format_pass_line);
+BENCH(format_pass_line);
 
 void c_snprintf_pass_line(benchmark::State& state) {
   const auto values = printed_values();
-  char line[256];
+  std::size_t i = 0;
+  char line[1024];
   for (auto _ : state) {
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-      int n = std::snprintf(line, sizeof line, pass_line, static_cast<int>(i), 0, 1, values[i], values[i + 1]);
-      benchmark::DoNotOptimize(n);
-    }
+    int n = std::snprintf(line, sizeof line, "i=%d input= %d %d output=%10.5f  mse=%10.5f\n",
+                          static_cast<int>(i & 32767), 0, 1, values[i & 1023], values[(i + 1) & 1023]);
+    benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(line);
+    i++;
   }
-  state.SetItemsProcessed(state.iterations() * values.size() / 2);
 }
-BENCHMARK(c_snprintf_pass_line);
-
-void format_int(benchmark::State& state) {
-  char field[common::field_max];
-  for (auto _ : state) {
-    for (int v = -512; v < 512; v += 3) {
-      std::size_t n = common::format_int(field, static_cast<std::int16_t>(v * 61), 0);
-      benchmark::DoNotOptimize(n);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * 342);
-}
-BENCHMARK(format_int);
-
-void c_snprintf_int(benchmark::State& state) {
-  char field[common::field_max];
-  for (auto _ : state) {
-    for (int v = -512; v < 512; v += 3) {
-      int n = std::snprintf(field, sizeof field, "%d", static_cast<std::int16_t>(v * 61));
-      benchmark::DoNotOptimize(n);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * 342);
-}
-BENCHMARK(c_snprintf_int);
+BENCH(c_snprintf_pass_line);
 
 // ---- The logistic function ---------------------------------------------------------------
 
+// The same function through the C library's exponential of long double: 1 / (e^-x + 1) in
+// the extended format, rounded once to float.
+float expl_logistic(float x) {
+  long double e = expl(-static_cast<long double>(x));
+  long double q = 1.0L / (e + 1.0L);
+  return static_cast<float>(q);
+}
+
+// The arguments of both, and how many of a wider sample give different floats: 0 when
+// the two are the same function there.
+const std::vector<float> sig_xs = sig_arguments(1024, 20.0f, 7);
+
+int differing_floats() {
+  int differ = 0;
+  for (float x : sig_arguments(1 << 18, 110.0f, 11))
+    if (common::sig(x) != expl_logistic(x)) differ++;
+  for (float x : sig_xs)
+    if (common::sig(x) != expl_logistic(x)) differ++;
+  return differ;
+}
+
 void sig(benchmark::State& state) {
-  const auto xs = sig_arguments();
-  for (auto _ : state) {
-    for (float x : xs) benchmark::DoNotOptimize(common::sig(x));
-  }
-  state.SetItemsProcessed(state.iterations() * xs.size());
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(common::sig(sig_xs[i++ & 1023]));
+  static const int differ = differing_floats();
+  state.counters["differing"] = differ;
 }
-BENCHMARK(sig);
+BENCH(sig);
 
-void c_expf_sigmoid(benchmark::State& state) {
-  const auto xs = sig_arguments();
-  for (auto _ : state) {
-    for (float x : xs) benchmark::DoNotOptimize(1.0f / (std::exp(-x) + 1.0f));
-  }
-  state.SetItemsProcessed(state.iterations() * xs.size());
+void c_expl_logistic(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(expl_logistic(sig_xs[i++ & 1023]));
 }
-BENCHMARK(c_expf_sigmoid);
-
-void c_exp_sigmoid_double(benchmark::State& state) {
-  const auto xs = sig_arguments();
-  for (auto _ : state) {
-    for (float x : xs) benchmark::DoNotOptimize(static_cast<float>(1.0 / (std::exp(-static_cast<double>(x)) + 1.0)));
-  }
-  state.SetItemsProcessed(state.iterations() * xs.size());
-}
-BENCHMARK(c_exp_sigmoid_double);
+BENCH(c_expl_logistic);
 
 }  // namespace
 

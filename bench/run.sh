@@ -1,30 +1,63 @@
 #!/usr/bin/env bash
-# Figures of what the suite costs; nothing here passes or fails on a figure.
+# Figures of what the suite costs, each beside its floor or its peer.  It prints figures and
+# the goals they are read against; it passes or fails on no figure.
 #
-#   bench/run.sh [build folder]        (default build/release)
+#   bench/run.sh [build folder] [software-format build folder]
+#                                     (default build/release and, where built, build/soft)
 #
-# 1. common_bench: the number reader, the formatter and sig beside strtof, snprintf and an
-#    expf-based logistic function, on the same inputs.
-# 2. The longest run of each built program, with standard output redirected to a file: the
-#    best of five wall-clock times, and the bytes written.  Beside it, the time that
-#    write_bytes, linked with the same console layer, takes to write those same bytes one
-#    line per call: the run's cost over its writing.  The goal for xornet's 32767 passes is
-#    a ratio below 2.
+# Every time is the median of interleaved runs (the peers run in turn, round after round),
+# shown with its minimum and maximum:
+#  1. common_bench: the number reader beside strtof and strtol, xornet's pass line through
+#     the formatter beside snprintf of the same line, sig beside a logistic function of the
+#     same arguments through expl (it reports how many floats differ: 0 is the same
+#     function).
+#  2. The longest run of each program, output redirected to a file, beside its floor: the
+#     same bytes, built into a C program, written from memory with 8 KiB write(2) calls.
+#  3. Start-up: each program on an empty input beside a C hello world.
+#  4. Under callgrind, where valgrind is installed: the instructions of xornet's and
+#     recallnet's longest runs, in the x87 build and the software-format build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/release}"
-[[ "$build" = /* ]] || build="$root/$build"
+absolute() { [[ "$1" = /* ]] && echo "$1" || echo "$root/$1"; }
+build="$(absolute "${1:-build/release}")"
+soft="$(absolute "${2:-build/soft}")"
+cc="${CC:-cc}"
 work="$(mktemp -d /tmp/bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+interleave() { python3 "$root/bench/interleave.py" "$@"; }
 
 if [ ! -x "$build/bench/common_bench" ]; then
   echo "bench: $build/bench/common_bench is missing (Google Benchmark: libbenchmark-dev)" >&2
   exit 2
 fi
 
-echo "== the shared layer beside the C library"
-"$build/bench/common_bench" --benchmark_min_time=0.2 2> /dev/null |
-  grep -E '^(Benchmark|-|read|c_|format|sig)' || true
+echo "== the shared layer beside its peers (ns a call: median of 7 interleaved repetitions, min to max)"
+"$build/bench/common_bench" --benchmark_min_time=0.05 --benchmark_repetitions=7 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json 2> /dev/null > "$work/common.json"
+python3 - "$work/common.json" <<'PY'
+import json, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    runs.setdefault(b["run_name"], {})[b["aggregate_name"]] = b
+def figure(name):
+    r = runs[name]
+    return r["median"]["real_time"], "%.1f (%.1f to %.1f)" % (r["median"]["real_time"], r["min"]["real_time"], r["max"]["real_time"])
+print("%-34s %-24s %-24s %s" % ("", "suite", "peer", "ratio"))
+for label, ours, peer in [
+    ('"%f" read / strtof', "read_real", "c_strtof"),
+    ('"%d" read / strtol', "read_int", "c_strtol"),
+    ("xornet's pass line / snprintf", "format_pass_line", "c_snprintf_pass_line"),
+    ("sig / expl-based logistic", "sig", "c_expl_logistic"),
+]:
+    a, ta = figure(ours)
+    b, tb = figure(peer)
+    print("%-34s %-24s %-24s %.2f" % (label, ta, tb, a / b))
+differ = runs["sig"]["median"].get("differing", "?")
+print("  floats where sig and the expl-based logistic differ, of 263168 arguments: %s" % int(differ))
+a, b = runs["sig"]["median"]["real_time"], runs["c_expl_logistic"]["median"]["real_time"]
+print("  goal, sig no slower than the expl-based logistic: %s" % ("met" if a <= b else "not met"))
+PY
 
 # The input of each program's longest run: the most passes, patterns or updates that its
 # dialogue allows, or, where every run is the same length, a plain one.
@@ -44,39 +77,80 @@ longest_input() {
   esac
 }
 
-# Best of five wall-clock times of a command on the input file, in seconds, with its output
-# to $work/out.
-best_time() {
-  local input="$1" best=""
-  shift
-  for ((n = 0; n < 5; n++)); do
-    local start end
-    start=$(date +%s%N)
-    "$@" < "$input" > "$work/out" 2> /dev/null || true
-    end=$(date +%s%N)
-    local t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
-
 # The same clock for every run, where the test suite's stand-in is built.
 clock=(FAKE_CLOCK=1)
 [ -f "$build/tests/libfakeclock.so" ] && clock+=(LD_PRELOAD="$build/tests/libfakeclock.so")
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+goal() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "not met" }'; }
+ms() { awk -v m="$1" -v lo="$2" -v hi="$3" 'BEGIN { printf "%.2f (%.2f to %.2f)", m * 1e3, lo * 1e3, hi * 1e3 }'; }
+
 echo
-echo "== the longest run of each program, output redirected (best of 5)"
-printf '%-10s %12s %10s %10s %8s\n' program bytes run_s write_s ratio
+echo "== the longest run of each program, output to a file, beside writing its bytes from memory"
+echo "   (ms: median of 9 interleaved runs, min to max; the floor: 8 KiB write(2) calls in C)"
+printf '%-10s %8s  %-24s %-24s %s\n' program bytes run floor ratio
+declare -A run_ratio
 while IFS=$'\t' read -r name path _; do
   longest_input "$name" > "$work/$name.in"
-  run=$(best_time "$work/$name.in" env "${clock[@]}" "$path")
-  cp "$work/out" "$work/$name.out"
-  bytes=$(wc -c < "$work/$name.out")
-  write=$(best_time /dev/null env "${clock[@]}" "$build/bench/write_bytes" "$work/$name.out")
-  ratio=$(awk -v a="$run" -v b="$write" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  printf '%-10s %12s %10s %10s %8s\n' "$name" "$bytes" "$run" "$write" "$ratio"
-  if [ "$name" = xornet ]; then
-    goal=$(awk -v r="$ratio" 'BEGIN { print (r < 2) ? "met" : "missed" }')
-    echo "           (goal for xornet: a ratio below 2; $goal)"
-  fi
+  env "${clock[@]}" "$path" < "$work/$name.in" > "$work/$name.out" 2> /dev/null || true
+  "$cc" -O2 -DBYTES_FILE="\"$work/$name.out\"" "$root/bench/floor.c" -o "$work/$name.floor"
+  t=($(interleave 9 "$work/$name.in" "$work/out" -- "${clock[@]}" "$path" -- "$work/$name.floor"))
+  r=$(ratio "${t[0]}" "${t[3]}")
+  run_ratio[$name]=$r
+  printf '%-10s %8s  %-24s %-24s %s\n' "$name" "$(wc -c < "$work/$name.out")" \
+    "$(ms "${t[@]:0:3}")" "$(ms "${t[@]:3:3}")" "$r"
 done < "$build/programs.txt"
+for name in xornet recallnet; do
+  [ -n "${run_ratio[$name]:-}" ] &&
+    echo "  goal, $name's longest run at most 3x its floor: $(goal "${run_ratio[$name]}" 3)"
+done
+
+echo
+echo "== start-up: each program on an empty input, output to a file, beside a C hello world"
+echo "   (ms: median of 21 interleaved runs, min to max)"
+"$cc" -O2 "$root/bench/hello.c" -o "$work/hello"
+printf '%-10s %-24s %-24s %s\n' program run hello ratio
+worst=0
+while IFS=$'\t' read -r name path _; do
+  t=($(interleave 21 /dev/null "$work/out" -- "$path" -- "$work/hello"))
+  r=$(ratio "${t[0]}" "${t[3]}")
+  worst=$(awk -v a="$worst" -v b="$r" 'BEGIN { print (b > a) ? b : a }')
+  printf '%-10s %-24s %-24s %s\n' "$name" "$(ms "${t[@]:0:3}")" "$(ms "${t[@]:3:3}")" "$r"
+done < "$build/programs.txt"
+echo "  goal, every start-up at most 1.2x the hello world (worst $worst): $(goal "$worst" 1.2)"
+
+echo
+if ! command -v valgrind > /dev/null; then
+  echo "== instructions: valgrind is not installed, left out"
+  exit 0
+fi
+# Instructions of a command under callgrind, on an input.
+instructions() {
+  local input="$1"
+  shift
+  local report
+  report=$(env "${clock[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
+    < "$input" 2>&1 > /dev/null) || true  # recallnet ends at its bound with status 2
+  awk '/Collected :/ { print $NF }' <<< "$report"
+}
+echo "== instructions of the longest runs (callgrind)"
+printf '%-10s %14s %14s %14s %10s\n' program floor x87 software software/x87
+for name in xornet recallnet; do
+  path="$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' "$build/programs.txt")"
+  [ -n "$path" ] || continue
+  floor=$(instructions /dev/null "$work/$name.floor")
+  x87=$(instructions "$work/$name.in" "$path")
+  sw="-" r="-"
+  if [ -x "$soft/$name/$name" ]; then
+    sw=$(instructions "$work/$name.in" "$soft/$name/$name")
+    r=$(ratio "$sw" "$x87")
+  fi
+  printf '%-10s %14s %14s %14s %10s\n' "$name" "$floor" "$x87" "$sw" "$r"
+  if [ "$name" = xornet ]; then
+    if [ "$r" = - ]; then
+      echo "  goal, the software format at most 3x the x87 build: no software-format build at $soft"
+    else
+      echo "  goal, the software format at most 3x the x87 build's instructions: $(goal "$r" 3)"
+    fi
+  fi
+done

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Benchmark of xornet's longest run: 32767 training passes, the most a 16-bit count can
-# ask for.  Not a test: it prints figures and never fails on them.
+# ask for.  Not a test: it prints figures and never fails on them.  bench/run.sh sets the
+# same run beside its floor; this script shows its rate, and its writes on a terminal.
 #
 # What a run costs: each pass draws two inputs, calls sig three times (an exponential from
 # a table of 2^(j/32) and 8 series terms in the extended format each), evaluates about
 # sixty further extended operations, every one checked for the three faults, stores 21
-# floats and formats one pass line of about 52 bytes.  The arithmetic and the formatting
-# of the pass line take about the same share of the time.  The longest run writes about
-# 1.7 MB.  Redirected, the output leaves in 8 KB blocks; on a terminal each printf is one
-# write, so the run makes one write per pass line and never one per character.
+# floats and formats one pass line of about 52 bytes.  The arithmetic takes about two
+# thirds of the time, the formatting of the pass line about an eighth.  The longest run
+# writes about 1.7 MB.  Redirected, the output leaves in 8 KB blocks; on a terminal each
+# printf is one write, so the run makes one write per pass line and never one per
+# character.
 #
-#     bench/xornet.sh [PROGRAM] [RUNS]     (default build/release/xornet/xornet, 5 runs)
+#     bench/xornet.sh [PROGRAM] [RUNS]     (default build/release/xornet/xornet, 7 runs)
 set -u
 cd "$(dirname "$0")/.."
 program=${1:-build/release/xornet/xornet}
-runs=${2:-5}
+runs=${2:-7}
 fakeclock=$(dirname "$program")/../tests/libfakeclock.so
 answers="1 32767"
 
@@ -36,7 +38,7 @@ trap 'rm -f "$out" "$out.trace"' EXIT
 now() { date +%s%N; }
 
 echo "xornet, correction factor 1, 32767 passes, output redirected to a file:"
-best=
+times=()
 for ((r = 1; r <= runs; r++)); do
   start=$(now)
   echo "$answers" | "${clock[@]}" "$program" > "$out"
@@ -44,10 +46,11 @@ for ((r = 1; r <= runs; r++)); do
   passes=$(grep -c '^i=' "$out")
   awk -v r="$r" -v p="$passes" -v ns="$ns" \
     'BEGIN { printf "  run %d: %d passes in %.3f s, %.0f passes per second\n", r, p, ns / 1e9, p * 1e9 / ns }'
-  if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+  times+=("$ns")
 done
-awk -v p="$passes" -v ns="$best" -v bytes="$(wc -c < "$out")" \
-  'BEGIN { printf "  best: %.0f passes per second, %.2f microseconds a pass, %d bytes written\n", p * 1e9 / ns, ns / 1e3 / p, bytes }'
+median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+awk -v p="$passes" -v ns="$median" -v bytes="$(wc -c < "$out")" \
+  'BEGIN { printf "  median: %.0f passes per second, %.2f microseconds a pass, %d bytes written\n", p * 1e9 / ns, ns / 1e3 / p, bytes }'
 
 # The same run on a pseudo-terminal, its screen read as fast as it comes; with a trace
 # file named, under strace, which counts the program's writes.

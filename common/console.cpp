@@ -16,8 +16,12 @@ namespace {
 enum class output_mode { unknown, terminal, redirected };
 output_mode mode = output_mode::unknown;
 
-// What redirected output holds until a block is full or the run ends.
-char block[8192];
+// What a call has written and, when output is redirected, what earlier calls wrote, until
+// a block of 8 KiB is full, which goes out in one write, or the run ends.  Behind the
+// block lies room for the whole text of a printf call, which writes its text and its
+// fields straight in; between calls less than a block is held.
+constexpr std::size_t block_size = 8192;
+char block[2 * block_size];
 std::size_t held = 0;
 
 bool to_terminal() {
@@ -27,42 +31,27 @@ bool to_terminal() {
 }
 
 void emit(const char* text, std::size_t length) {
-  if (to_terminal()) {
-    write_output(text, length);
-    return;
-  }
   while (length > 0) {
-    std::size_t part = length < sizeof block - held ? length : sizeof block - held;
+    std::size_t part = length < block_size - held ? length : block_size - held;
     std::memcpy(block + held, text, part);
     held += part;
     text += part;
     length -= part;
-    if (held == sizeof block) flush_output();
+    if (held == block_size) flush_output();
   }
 }
 
-// Gathers the text of one call, so that it reaches a terminal in one write.
-class call_text final : public text_out {
+// Formatted text on its way into the block.
+class output_text final : public text_out {
  public:
-  void write(const char* text, std::size_t length) override {
-    if (length_ + length > sizeof text_) finish();
-    if (length > sizeof text_) {
-      emit(text, length);
-      return;
-    }
-    std::memcpy(text_ + length_, text, length);
-    length_ += length;
-  }
-
-  void finish() {
-    emit(text_, length_);
-    length_ = 0;
-  }
-
- private:
-  char text_[4096];
-  std::size_t length_ = 0;
+  void write(const char* text, std::size_t length) override { emit(text, length); }
 };
+
+// The end of one call: on a terminal its text goes out at once, in one write, so that a
+// prompt is on the screen before the program waits.
+void end_of_call() {
+  if (to_terminal()) flush_output();
+}
 
 // The normal end of a run, also a return from main, writes out what is held.
 struct write_out_at_exit {
@@ -124,21 +113,33 @@ void report_error(const char* line) {
 }
 
 void puts(const char* text) {
-  call_text out;
-  out.write(text, std::strlen(text));
-  out.write("\n", 1);
-  out.finish();
+  emit(text, std::strlen(text));
+  emit("\n", 1);
+  end_of_call();
+}
+
+char* output_room(std::size_t length) { return length <= block_size ? block + held : nullptr; }
+
+void output_written(char* end) {
+  held = static_cast<std::size_t>(end - block);
+  if (held >= block_size) {
+    write_output(block, block_size);
+    held -= block_size;
+    std::memmove(block, block + block_size, held);
+  }
+  end_of_call();
 }
 
 void print(const char* format_text, const print_arg* values, std::size_t count) {
-  call_text out;
+  output_text out;
   format(out, format_text, values, count);
-  out.finish();
+  end_of_call();
 }
 
 void fputc(int c, output_stream) {
   char byte = static_cast<char>(c);
   emit(&byte, 1);
+  end_of_call();
 }
 
 void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
@@ -166,7 +167,10 @@ int getch() {
 
 void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
-  if (to_terminal()) emit("\033[H\033[2J", 7);
+  if (to_terminal()) {
+    emit("\033[H\033[2J", 7);
+    end_of_call();
+  }
 }
 
 }  // namespace common

@@ -19,8 +19,9 @@ using int16 = std::int16_t;
 // Writes the text and a line end.
 void puts(const char* text);
 
-// The format of a printf call, checked against the types of its values when the program
-// is built: "%d" takes an integer, "%f" and "%W.Pf" a float or a double.
+// The format of a printf call, checked against the types of its values and split at its
+// conversions when the program is built: "%d" takes an integer, "%f" and "%W.Pf" a float
+// or a double.
 template <class... Values>
 class print_format {
  public:
@@ -28,8 +29,10 @@ class print_format {
   consteval print_format(const char (&text)[N]) : text_(text) {
     constexpr char kinds[] = {kind_of<Values>()..., '\0'};
     if (!conversions_match(text, kinds)) throw "the conversions of the format do not match its values";
+    split_ = split<sizeof...(Values)>(text);
   }
   const char* text() const { return text_; }
+  const split_format<sizeof...(Values)>& pieces() const { return split_; }
 
  private:
   template <class T>
@@ -43,15 +46,48 @@ class print_format {
   }
 
   const char* text_;
+  split_format<sizeof...(Values)> split_;
 };
 
+// Room for `length` more bytes behind what standard output holds; null when a call's text
+// may be longer than the room that is always there.
+char* output_room(std::size_t length);
+// Ends a call that wrote its text into the room, up to `end`.
+void output_written(char* end);
+
+// Writes the format with each conversion replaced by the next value, piece by piece: for a
+// call that one block cannot hold.
 void print(const char* format, const print_arg* values, std::size_t count);
+
+// Writes the format with each conversion replaced by the next of `args` into `out`, which
+// has room for the format's longest text; returns the end of what it wrote.  Built into
+// each call, with the pieces of its own format.
+template <class... Values>
+[[gnu::always_inline]] inline char* write_formatted(char* out, const print_format<Values...>& format,
+                                                    const print_arg* args) {
+  const auto& pieces = format.pieces();
+  constexpr std::size_t count = sizeof...(Values);
+  for (std::size_t k = 0; k < count; k++) {
+    copy_text(out, format.text() + pieces.literals[k].start, pieces.literals[k].length);
+    out += pieces.literals[k].length;
+    out += format_field(out, pieces.conversions[k], args[k]);
+  }
+  const text_run& last = pieces.literals[count];
+  copy_text(out, format.text() + last.start, last.length);
+  return out + last.length;
+}
 
 // Writes the format with each conversion replaced by the next value.
 template <class... Values>
-void printf(print_format<std::type_identity_t<Values>...> format, Values... values) {
+[[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format,
+                                          Values... values) {
   const print_arg args[] = {print_arg(values)..., print_arg(0)};
-  print(format.text(), args, sizeof...(Values));
+  char* out = output_room(format.pieces().longest);
+  if (out == nullptr) {
+    print(format.text(), args, sizeof...(Values));
+    return;
+  }
+  output_written(write_formatted(out, format, args));
 }
 
 // The stream argument of fputc: output goes to standard output only.

@@ -111,47 +111,62 @@ class big {
   int size_ = 0;
 };
 
-// Writes the decimal digits of v, most significant first; returns their number.
-std::size_t write_digits(char* out, u128 v) {
-  char reversed[40];
-  std::size_t n = 0;
-  if (v >> 64 == 0) {
-    std::uint64_t w = static_cast<std::uint64_t>(v);
-    do reversed[n++] = static_cast<char>('0' + w % 10), w /= 10;
-    while (w != 0);
-  } else {
-    do reversed[n++] = static_cast<char>('0' + static_cast<int>(v % 10)), v /= 10;
-    while (v != 0);
+// The two digits of each number from 0 to 99.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of w so that they end just before `end`; returns where they
+// start.  Zero is one digit.
+char* digits_before(char* end, std::uint64_t w) {
+  while (w >= 100) {
+    std::size_t pair = static_cast<std::size_t>(w % 100) * 2;
+    w /= 100;
+    *--end = digit_pairs[pair + 1];
+    *--end = digit_pairs[pair];
   }
-  for (std::size_t i = 0; i < n; i++) out[i] = reversed[n - 1 - i];
-  return n;
+  if (w >= 10) {
+    *--end = digit_pairs[w * 2 + 1];
+    *--end = digit_pairs[w * 2];
+  } else {
+    *--end = static_cast<char>('0' + w);
+  }
+  return end;
 }
 
-std::size_t write_digits(char* out, big v) {
-  char reversed[field_max];
-  std::size_t n = 0;
+char* digits_before(char* end, u128 v) {
+  while (v >> 64 != 0) {
+    *--end = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  }
+  return digits_before(end, static_cast<std::uint64_t>(v));
+}
+
+char* digits_before(char* end, big v) {
+  char* p = end;
   do {
     std::uint32_t chunk = v.divide(1000000000);
-    for (int i = 0; i < 9; i++, chunk /= 10) reversed[n++] = static_cast<char>('0' + chunk % 10);
+    for (int i = 0; i < 9; i++, chunk /= 10) *--p = static_cast<char>('0' + chunk % 10);
   } while (!v.is_zero());
-  while (n > 1 && reversed[n - 1] == '0') n--;
-  for (std::size_t i = 0; i < n; i++) out[i] = reversed[n - 1 - i];
-  return n;
+  while (end - p > 1 && *p == '0') p++;
+  return p;
 }
 
-// The digits of mantissa * 2^power * 10^precision rounded to an integer, ties to even.
-std::size_t scaled_digits(char* out, std::uint64_t mantissa, int power, int precision) {
+// The digits of mantissa * 2^power * 10^precision rounded to an integer, ties to even,
+// ending just before `end`; returns where they start.
+char* scaled_digits_before(char* end, std::uint64_t mantissa, int power, int precision) {
   if (precision <= 19 && power >= 0 && power <= 10)
-    return write_digits(out, (u128(mantissa) << power) * power_of_ten[precision]);
+    return digits_before(end, (u128(mantissa) << power) * power_of_ten[precision]);
   if (precision <= 19 && power < 0) {
     u128 scaled = u128(mantissa) * power_of_ten[precision];  // below 2^117
     int k = -power;
-    if (k >= 128) return write_digits(out, 0);  // below half a unit
+    if (k >= 128) return digits_before(end, std::uint64_t(0));  // below half a unit
     u128 whole = scaled >> k;
     u128 rest = scaled - (whole << k);
     u128 half = u128(1) << (k - 1);
     if (rest > half || (rest == half && (whole & 1) != 0)) whole++;
-    return write_digits(out, whole);
+    return digits_before(end, whole);
   }
   big scaled(mantissa);
   for (int i = 0; i < precision; i++) scaled.times_ten();
@@ -164,14 +179,20 @@ std::size_t scaled_digits(char* out, std::uint64_t mantissa, int power, int prec
     scaled.shift_right(k);
     if (guard && (sticky || scaled.bit(0))) scaled.add_one();
   }
-  return write_digits(out, scaled);
+  return digits_before(end, scaled);
 }
 
-// Copies text into field behind enough blanks to fill `width` columns.
-std::size_t pad(char* field, const char* text, std::size_t length, int width) {
+// Copies the text from `start` to `end` into field behind enough blanks to fill `width`
+// columns.
+std::size_t pad(char* field, const char* start, const char* end, int width) {
+  std::size_t length = static_cast<std::size_t>(end - start);
   std::size_t blanks = length < std::size_t(width) ? width - length : 0;
-  std::memset(field, ' ', blanks);
-  std::memcpy(field + blanks, text, length);
+  // Sixteen blanks at once, the text over those past the padding.
+  if (blanks > 16)
+    std::memset(field, ' ', blanks);
+  else
+    std::memset(field, ' ', 16);
+  copy_text(field + blanks, start, length);
   return blanks + length;
 }
 
@@ -179,11 +200,11 @@ std::size_t pad(char* field, const char* text, std::size_t length, int width) {
 
 std::size_t format_int(char* field, std::int16_t value, int width) {
   char text[8];
-  std::size_t n = 0;
+  char* end = text + sizeof text;
   int v = value;
-  if (v < 0) text[n++] = '-', v = -v;
-  n += write_digits(text + n, static_cast<u128>(v));
-  return pad(field, text, n, width);
+  char* start = digits_before(end, static_cast<std::uint64_t>(v < 0 ? -v : v));
+  if (v < 0) *--start = '-';
+  return pad(field, start, end, width);
 }
 
 std::size_t format_real(char* field, double value, int width, int precision) {
@@ -194,7 +215,7 @@ std::size_t format_real(char* field, double value, int width, int precision) {
   std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
   if (exponent == 0x7ff) {
     const char* text = mantissa != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
-    return pad(field, text, 4, width);
+    return pad(field, text, text + 4, width);
   }
   // value = mantissa * 2^power
   int power = -1074;
@@ -203,22 +224,20 @@ std::size_t format_real(char* field, double value, int width, int precision) {
     power = exponent - 1075;
   }
 
-  char digits[field_max];
-  std::size_t count = scaled_digits(digits, mantissa, power, precision);
-  std::size_t zeros = count < std::size_t(precision) + 1 ? precision + 1 - count : 0;
-
+  // The digits of value * 10^precision, at least precision + 1 of them, with the point put
+  // in before the last `precision`.
   char text[field_max];
-  std::size_t n = 0;
-  if (negative) text[n++] = '-';
-  std::memset(text + n, '0', zeros);
-  std::memcpy(text + n + zeros, digits, count);
-  n += zeros + count;
+  char* end = text + sizeof text;
+  char* start = scaled_digits_before(end, mantissa, power, precision);
+  while (end - start < precision + 1) *--start = '0';
   if (precision > 0) {
-    std::memmove(text + n - precision + 1, text + n - precision, precision);
-    text[n - precision] = '.';
-    n++;
+    char* point = end - precision;
+    for (char* p = start; p < point; p++) p[-1] = p[0];
+    point[-1] = '.';
+    start--;
   }
-  return pad(field, text, n, width);
+  if (negative) *--start = '-';
+  return pad(field, start, end, width);
 }
 
 void format(text_out& out, const char* format, const print_arg* values, std::size_t count) {
@@ -237,12 +256,7 @@ void format(text_out& out, const char* format, const print_arg* values, std::siz
     // without a matching value prints nothing.
     if (c.kind == 0 || next == count || values[next].is_real != (c.kind == 'f')) continue;
     char field[field_max];
-    std::size_t length = 0;
-    if (c.kind == 'd') length = format_int(field, values[next].integer, c.width);
-    if (c.kind == 'f')
-      length = format_real(field, values[next].real, c.width, c.precision < 0 ? 6 : c.precision);
-    next++;
-    out.write(field, length);
+    out.write(field, format_field(field, c, values[next++]));
   }
   out.write(run, std::strlen(run));
 }

@@ -8,9 +8,11 @@
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace common {
 
@@ -51,6 +53,47 @@ constexpr bool conversions_match(const char* format, const char* kinds) {
   return *kinds == 0;
 }
 
+// A format split into the texts between its conversions and the conversions themselves,
+// when the program is built, so that a printf call does not scan its format: literal k is
+// written before conversion k, and literal Count ends the format.
+struct text_run {
+  std::uint16_t start;
+  std::uint16_t length;
+};
+
+template <std::size_t Count>
+struct split_format {
+  std::array<text_run, Count + 1> literals{};
+  std::array<conversion, Count> conversions{};
+  std::size_t longest = 0;  // the most bytes that one call can write: literals and fields
+};
+
+// The longest text of one conversion: a sign, 309 integer digits, the point, 99 decimals.
+constexpr std::size_t field_max = 512;
+
+// Splits `format`, whose conversions have been checked to be Count valid ones, when the
+// program is built; a format of 65536 bytes or more is not split.
+template <std::size_t Count>
+consteval split_format<Count> split(const char* format) {
+  split_format<Count> s;
+  std::size_t k = 0, start = 0, i = 0;
+  while (format[i] != 0) {
+    if (i >= 65535) throw "a format is shorter than 65536 bytes";
+    if (format[i] != '%') {
+      i++;
+      continue;
+    }
+    s.literals[k] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(i - start)};
+    const char* after = parse_conversion(format + i, s.conversions[k]);
+    k++;
+    i = static_cast<std::size_t>(after - format);
+    start = i;
+  }
+  s.literals[k] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(i - start)};
+  s.longest = i + Count * field_max;
+  return s;
+}
+
 // A value handed to printf: a 16-bit integer or a real widened or rounded to double.
 struct print_arg {
   print_arg(std::integral auto value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
@@ -69,13 +112,43 @@ class text_out {
   ~text_out() = default;
 };
 
-// The longest text of one conversion: a sign, 309 integer digits, the point, 99 decimals.
-constexpr std::size_t field_max = 512;
+// Copies a text of `length` bytes.  The literals of the formats and most fields are a few
+// bytes long: they are moved as two overlapping words of a fixed size, which the compiler
+// does in a few instructions, where a call of memcpy would cost more than the copy.
+inline void copy_text(char* out, const char* text, std::size_t length) {
+  if (length > 16) {
+    std::memcpy(out, text, length);
+  } else if (length >= 8) {
+    std::memcpy(out, text, 8);
+    std::memcpy(out + length - 8, text + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(out, text, 4);
+    std::memcpy(out + length - 4, text + length - 4, 4);
+  } else if (length >= 2) {
+    std::memcpy(out, text, 2);
+    std::memcpy(out + length - 2, text + length - 2, 2);
+  } else if (length == 1) {
+    *out = *text;
+  }
+}
 
 // Writes `value` with at least `width` columns into `field` (field_max bytes); returns the
 // number of bytes written.
 std::size_t format_int(char* field, std::int16_t value, int width);
 std::size_t format_real(char* field, double value, int width, int precision);
+// Writes the value by the conversion, which is of its kind ('d' for an integer, 'f' for a
+// real), into `field` (field_max bytes); returns the number of bytes written.
+inline std::size_t format_field(char* field, const conversion& c, const print_arg& value) {
+  if (c.kind == 'd') {
+    // The most common field of all: one digit, as states, inputs and counts of units are.
+    if (value.integer >= 0 && value.integer <= 9 && c.width <= 1) {
+      field[0] = static_cast<char>('0' + value.integer);
+      return 1;
+    }
+    return format_int(field, value.integer, c.width);
+  }
+  return format_real(field, value.real, c.width, c.precision < 0 ? 6 : c.precision);
+}
 
 // Writes `format` with each conversion replaced by the next of the `count` values.
 void format(text_out& out, const char* format, const print_arg* values, std::size_t count);

@@ -12,7 +12,6 @@
 // in IEEE 754.
 #include "common/real.h"
 
-#include <bit>
 #include <cfenv>
 #include <cmath>
 
@@ -50,30 +49,13 @@ void unordered() { fault_stop(fault::domain); }
 
 void overflow() { fault_stop(fault::overflow); }
 
+ext_value scaled(ext_value v, int power) { return ldexp(v, power); }
+
 }  // namespace detail
 
 int16 to_int(ext value) {
   if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);
   return static_cast<int16>(static_cast<int>(value.v_));
-}
-
-ext scale2(ext value, int power) {
-#if !defined(COMMON_SOFTWARE_EXT)
-  // Within the normal range 2^power is an x87 value of its own, built from its bits, and
-  // the product with it is exact.
-  if (power > -16383 && power < 16384) {
-    struct {
-      std::uint64_t significand = std::uint64_t(1) << 63;
-      std::uint16_t sign_exponent;
-      std::uint16_t padding[3] = {};
-    } bits;
-    bits.sign_exponent = static_cast<std::uint16_t>(power + 16383);
-    value.v_ *= std::bit_cast<long double>(bits);
-    return value;
-  }
-#endif
-  value.v_ = ldexp(value.v_, power);
-  return value;
 }
 
 }  // namespace common

@@ -24,6 +24,7 @@
 #ifndef COMMON_REAL_H
 #define COMMON_REAL_H
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 
@@ -60,7 +61,12 @@ namespace detail {
 #if defined(COMMON_SOFTWARE_EXT)
 inline bool finite(ext_value v) { return soft::isfinite(v); }
 #else
-inline bool finite(long double v) { return __builtin_isfinite(v); }
+// v - v is 0 for a finite value and a not-a-number otherwise: one subtraction and one
+// comparison on the x87 unit, without loading a constant of 80 bits.
+inline bool finite(long double v) {
+  long double zero = v - v;
+  return zero == zero;
+}
 #endif
 inline bool finite(float v) { return __builtin_isfinite(v); }
 inline bool finite(double v) { return __builtin_isfinite(v); }
@@ -72,6 +78,8 @@ ext_value checked(ext_value result, ext_value a, ext_value b);
 ext_value checked_quotient(ext_value result, ext_value a, ext_value b);
 [[noreturn]] void unordered();
 [[noreturn]] void overflow();
+// v times 2 to the power `power`, rounded once.
+ext_value scaled(ext_value v, int power);
 
 }  // namespace detail
 
@@ -118,7 +126,23 @@ class ext {
     return d;
   }
   friend int16 to_int(ext value);
-  friend ext scale2(ext value, int power);
+  friend ext scale2(ext value, int power) {
+#if !defined(COMMON_SOFTWARE_EXT)
+    // Within the range of doubles 2^power is a double of its own, built from its bits, and
+    // the product with it is the exact product rounded once, as ldexp gives it.
+    if (power >= -1022 && power <= 1023) {
+      value.v_ *= std::bit_cast<double>(static_cast<std::uint64_t>(power + 1023) << 52);
+      return value;
+    }
+#endif
+    value.v_ = detail::scaled(value.v_, power);
+    return value;
+  }
+
+  // The value of the format itself, and back: for code whose operations cannot fault,
+  // such as the exponential within its range, which computes on it without the checks.
+  ext_value value() const { return v_; }
+  static ext of(ext_value v) { return ext(v, 0); }
 
  private:
   explicit ext(ext_value v, int) : v_(v) {}

@@ -94,12 +94,35 @@ rounded round(const format& f, int exponent, u128 significand) {
   return {static_cast<std::uint64_t>(kept), quantum, quantum + f.precision - 1 > f.max_exponent()};
 }
 
-extended pack(bool negative, int exponent, u128 significand) {
+// A result that is not a normal value, or whose rounding leaves the normal range: rounded
+// on the grid of the denormals, or an infinity.
+[[gnu::noinline]] extended pack_other(bool negative, int exponent, u128 significand) {
   rounded r = round(x87, exponent, significand);
   if (r.overflow) return infinity(negative);
   std::uint16_t s = negative ? sign_bit : 0;
   if ((r.kept & integer_bit) == 0) return make(s, r.kept);  // a denormal or zero
   return make(s | static_cast<std::uint16_t>(r.quantum + 63 + x87.max_exponent()), r.kept);
+}
+
+// Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
+// the format.
+inline extended pack(bool negative, int exponent, u128 significand) {
+  // Most results are normal: rounded at bit 64, to nearest with ties to even.
+  int biased = exponent + x87.max_exponent();
+  if (biased >= 1 && biased < max_field) {
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+    std::uint64_t rest = static_cast<std::uint64_t>(significand);
+    constexpr std::uint64_t half = std::uint64_t(1) << 63;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+      kept++;
+      if (kept == 0) {  // the carry makes the next power of two
+        kept = integer_bit;
+        biased++;
+      }
+    }
+    if (biased < max_field) return make((negative ? sign_bit : 0) | static_cast<std::uint16_t>(biased), kept);
+  }
+  return pack_other(negative, exponent, significand);
 }
 
 // The bits of a value rounded once to a float or a double; a not-a-number keeps its sign
@@ -114,6 +137,25 @@ std::uint64_t to_binary(const format& f, extended v) {
   }
   if (is_infinite(v)) return sign | all_ones;
   if (is_zero(v)) return sign;
+  // A normal value whose rounding is normal in the format too: the significand rounded at
+  // bit 64 - precision, to nearest with ties to even.
+  int e = field(v) - x87.max_exponent();
+  if (field(v) != 0 && (v.significand & integer_bit) != 0 && e >= f.min_exponent() &&
+      e <= f.max_exponent()) {
+    int drop = 64 - f.precision;
+    std::uint64_t kept = v.significand >> drop;
+    std::uint64_t rest = v.significand & ((std::uint64_t(1) << drop) - 1);
+    std::uint64_t half = std::uint64_t(1) << (drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
+    if (kept >> f.precision != 0) {  // the carry makes the next power of two
+      kept >>= 1;
+      e++;
+    }
+    if (e <= f.max_exponent()) {
+      std::uint64_t biased = static_cast<std::uint64_t>(e + f.max_exponent());
+      return sign | biased << f.stored() | (kept & fraction_mask);
+    }
+  }
   unpacked u = unpack(v);
   rounded r = round(f, u.exponent, u128(u.significand) << 64);
   if (r.overflow) return sign | all_ones;
@@ -178,7 +220,50 @@ bool larger_magnitude(extended a, extended b) {
   return a.significand > b.significand;
 }
 
+// True for a value with a field of a normal number: neither zero, a denormal, an infinity
+// nor a not-a-number.
+bool normal(extended v) { return field(v) != 0 && field(v) != max_field; }
+
+// The sum of two normal values of the same sign whose exponents are less than 64 apart,
+// the first the larger: the smaller aligned exactly in two words, hi in the first one's
+// units and lo below them, then the sum rounded at bit 64, to nearest with ties to even.
+extended add_close(extended a, extended b, int apart) {
+  std::uint64_t hi = b.significand >> apart;
+  std::uint64_t rest = apart == 0 ? 0 : b.significand << (64 - apart);
+  std::uint64_t kept = a.significand + hi;
+  int biased = field(a);
+  if (kept < hi) {  // a carry out of bit 63: one place to the right (rest is even)
+    rest = kept << 63 | rest >> 1;
+    kept = kept >> 1 | integer_bit;
+    biased++;
+  }
+  constexpr std::uint64_t half = std::uint64_t(1) << 63;
+  if (rest > half || (rest == half && (kept & 1) != 0)) {
+    kept++;
+    if (kept == 0) {  // the carry makes the next power of two
+      kept = integer_bit;
+      biased++;
+    }
+  }
+  if (biased >= max_field) return infinity(negative(a));
+  return make(sign(a) | static_cast<std::uint16_t>(biased), kept);
+}
+
 extended add(extended a, extended b) {
+  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
+    if (larger_magnitude(b, a)) std::swap(a, b);
+    int apart = field(a) - field(b);
+    if (negative(a) == negative(b) && apart < 64) return add_close(a, b, apart);
+    u128 big = u128(a.significand) << 63;
+    // Closer than 64 places the smaller is aligned exactly; further apart, its bits below
+    // the rounding leave their trace.
+    u128 small = apart < 64 ? (u128(b.significand) << 63) >> apart
+                            : shift_sticky(u128(b.significand) << 63, apart);
+    u128 sum = negative(a) == negative(b) ? big + small : big - small;
+    if (sum == 0) return zero(false);
+    int shift = leading_zeros(sum);
+    return pack(negative(a), field(a) - x87.max_exponent() + 1 - shift, sum << shift);
+  }
   if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a)) return is_infinite(b) && sign(a) != sign(b) ? indefinite : a;
   if (is_infinite(b)) return b;
@@ -199,17 +284,9 @@ extended add(extended a, extended b) {
 
 }  // namespace
 
-extended::extended(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  *this = from_binary(binary32, bits);
-}
+extended detail::from_float_bits(std::uint32_t bits) { return from_binary(binary32, bits); }
 
-extended::extended(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  *this = from_binary(binary64, bits);
-}
+extended detail::from_double_bits(std::uint64_t bits) { return from_binary(binary64, bits); }
 
 extended::extended(int value) {
   std::uint64_t magnitude = value < 0
@@ -219,8 +296,9 @@ extended::extended(int value) {
     *this = zero(false);
     return;
   }
-  int top = 63 - std::countl_zero(magnitude);
-  *this = pack(value < 0, top, u128(magnitude) << (127 - top));
+  int shift = std::countl_zero(magnitude);  // exact: the top bit moved to bit 63
+  *this = make((value < 0 ? sign_bit : 0) | static_cast<std::uint16_t>(63 - shift + x87.max_exponent()),
+               magnitude << shift);
 }
 
 extended::operator float() const {
@@ -259,8 +337,14 @@ extended operator-(extended a, extended b) {
 }
 
 extended operator*(extended a, extended b) {
-  if (isnan(a) || isnan(b)) return propagate(a, b);
   bool neg = negative(a) != negative(b);
+  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
+    u128 product = u128(a.significand) * b.significand;
+    int exponent = field(a) + field(b) - 2 * x87.max_exponent();
+    if (product >> 127 != 0) return pack(neg, exponent + 1, product);
+    return pack(neg, exponent, product << 1);
+  }
+  if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a) || is_infinite(b))
     return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
   if (is_zero(a) || is_zero(b)) return zero(neg);
@@ -310,10 +394,6 @@ bool operator>=(extended a, extended b) {
   return b < a || a == b;
 }
 
-bool isnan(extended value) {
-  return field(value) == max_field && value.significand != integer_bit;
-}
-bool isfinite(extended value) { return field(value) != max_field; }
 
 extended ldexp(extended value, int power) {
   if (isnan(value)) return propagate(value, value);

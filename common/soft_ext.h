@@ -16,6 +16,7 @@
 #ifndef COMMON_SOFT_EXT_H
 #define COMMON_SOFT_EXT_H
 
+#include <bit>
 #include <cstdint>
 
 namespace common::soft {
@@ -47,10 +48,50 @@ bool operator<=(extended a, extended b);
 bool operator>(extended a, extended b);
 bool operator>=(extended a, extended b);
 
-bool isnan(extended value);
-bool isfinite(extended value);
+inline bool isnan(extended value) {
+  return (value.sign_exponent & 0x7fff) == 0x7fff && value.significand != std::uint64_t(1) << 63;
+}
+inline bool isfinite(extended value) { return (value.sign_exponent & 0x7fff) != 0x7fff; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 extended ldexp(extended value, int power);
+
+namespace detail {
+
+// Every float and double, by its bits.
+extended from_float_bits(std::uint32_t bits);
+extended from_double_bits(std::uint64_t bits);
+
+}  // namespace detail
+
+// A normal float or double enters by moving its significand, with the integer bit written
+// out, and rebiasing its exponent, a zero by keeping its sign; the others go through the
+// full conversion.  Written here, so that the common cases are built into the callers.
+inline extended::extended(float value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t field = bits >> 23 & 0xff;
+  if ((bits & 0x7fffffff) == 0) {
+    significand = 0;
+    sign_exponent = static_cast<std::uint16_t>(bits >> 16 & 0x8000);
+    return;
+  }
+  if (field == 0 || field == 0xff) {
+    *this = detail::from_float_bits(bits);
+    return;
+  }
+  significand = (std::uint64_t(bits & 0x7fffff) | 0x800000) << 40;
+  sign_exponent = static_cast<std::uint16_t>((bits >> 16 & 0x8000) | (field - 127 + 16383));
+}
+
+inline extended::extended(double value) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint32_t field = bits >> 52 & 0x7ff;
+  if (field == 0 || field == 0x7ff) {
+    *this = detail::from_double_bits(bits);
+    return;
+  }
+  significand = ((bits & ((std::uint64_t(1) << 52) - 1)) | std::uint64_t(1) << 52) << 11;
+  sign_exponent = static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (field - 1023 + 16383));
+}
 
 }  // namespace common::soft
 

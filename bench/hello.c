@@ -1,0 +1,7 @@
+/* The peer of the programs' start-up: a C hello world, linked as C programs usually are. */
+#include <stdio.h>
+
+int main(void) {
+  puts("Hello, world");
+  return 0;
+}
