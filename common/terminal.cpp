@@ -36,7 +36,12 @@ void write_all(int fd, const char* text, std::size_t length) {
 }  // namespace
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
-bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+// Standard input is asked once: a key read from redirected input, ten thousand of them in a
+// long ptrain run, then costs no system call to tell.
+bool input_is_terminal() {
+  static const bool terminal = isatty(STDIN_FILENO) == 1;
+  return terminal;
+}
 
 void write_output(const char* text, std::size_t length) { write_all(STDOUT_FILENO, text, length); }
 
@@ -74,8 +79,7 @@ bool input_ready() {
 // terminal hands over everything pending as one "line", pasted keys and all.)  A line cut
 // short by Ctrl-D ends where the terminal's queue ends.
 std::size_t read_input(char* buffer, std::size_t capacity) {
-  static const bool terminal = input_is_terminal();
-  if (!terminal) return read_some(buffer, capacity);
+  if (!input_is_terminal()) return read_some(buffer, capacity);
   std::size_t length = read_some(buffer, 1);
   while (length > 0 && length < capacity && buffer[length - 1] != '\n' && input_ready()) {
     if (read_some(buffer + length, 1) == 0) break;
