@@ -19,8 +19,8 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {spawn} = require('child_process');
 const {chromium} = require('playwright-core');
+const support = require('./support');
 
 const [site, native] = process.argv.slice(2, 4).map(p => path.resolve(p));
 const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
@@ -146,21 +146,6 @@ async function runInPage(page, url, keys) {
                                presses: neuroPage.presses(), link: neuroPage.link()}));
 }
 
-// ---- The native side ----------------------------------------------------------------------
-function runNative(program, clock, presses) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
-    let out = '';
-    child.stdout.on('data', d => { out += d; });
-    child.stderr.pipe(process.stderr);
-    child.on('close', code => code === 0 ? resolve(JSON.parse(out)) : reject(new Error('native_session: ' + code)));
-    child.stdin.end(JSON.stringify({
-      program: path.join(native, program, program), clock,
-      fakeclock: path.join(native, 'tests', 'libfakeclock.so'), keys: presses,
-    }));
-  });
-}
-
 function firstDifference(a, b) {
   let i = 0;
   while (i < a.length && i < b.length && a[i] === b[i]) i++;
@@ -180,23 +165,6 @@ function typedText(keys) {
   return keys.map(k => typeof k === 'object' ? k.paste : k === 'Enter' ? '\n' : [...k].length === 1 ? k : '').join('');
 }
 
-// The share of the pixels of a PNG that are not the page's white, measured in the page.
-function inked(page, png) {
-  return page.evaluate(async b64 => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    let ink = 0;
-    for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
-    return ink / (px.length / 4);
-  }, png.toString('base64'));
-}
-
 async function checkPictures(page, s, got) {
   const {read, fault} = await import('./transcript_reading.mjs');
   const problems = [];
@@ -214,7 +182,7 @@ async function checkPictures(page, s, got) {
   fs.mkdirSync(shots, {recursive: true});
   const file = path.join(shots, s.program + '.png');
   await page.screenshot({path: file, fullPage: true});
-  const share = await inked(page, await page.locator('#pictures').screenshot());
+  const share = await support.inked(page, await page.locator('#pictures').screenshot());
   if (!(share > 0.01)) problems.push('the pictures are blank in ' + file);
   return problems;
 }
@@ -302,7 +270,7 @@ async function main() {
       const problems = [];
       try {
         const got = await runInPage(page, url, s.keys);
-        const want = await runNative(s.program, s.clock, got.presses);
+        const want = await support.runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen) problems.push('the screens differ ' + firstDifference(want.screen, got.screen));
         if (got.status !== want.status) problems.push('status: native ' + want.status + ', browser ' + got.status);
         if (got.status !== s.status) problems.push('status ' + got.status + ', expected ' + s.status);

@@ -11,8 +11,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {runNative} = require('./support');
 
 const [site, native] = process.argv.slice(2, 4).map(p => path.resolve(p));
 const browserPath = process.env.FIREFOX || '/usr/bin/firefox-esr';
@@ -26,20 +26,6 @@ const sessions = [
    input: '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n',
    expect: 'The final pattern is\r\n0 1 1 1 0 0 1 0 '},
 ];
-
-function runNative(program, clock, presses) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
-    let out = '';
-    child.stdout.on('data', d => { out += d; });
-    child.stderr.pipe(process.stderr);
-    child.on('close', code => code === 0 ? resolve(JSON.parse(out)) : reject(new Error('native_session: ' + code)));
-    child.stdin.end(JSON.stringify({
-      program: path.join(native, program, program), clock,
-      fakeclock: path.join(native, 'tests', 'libfakeclock.so'), keys: presses,
-    }));
-  });
-}
 
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-firefox-'));
@@ -61,7 +47,7 @@ async function main() {
           screen: neuroPage.transcript(), status: neuroPage.status,
           presses: NeuroPage.keyPresses(input).map(bytes => String.fromCharCode(...bytes)),
         }), s.input);
-        const want = await runNative(s.program, s.clock, got.presses);
+        const want = await runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen) problems.push('the screens differ from the native run');
         if (got.status !== want.status || got.status !== 0) problems.push('status ' + got.status + ', native ' + want.status);
         if (!got.screen.includes(s.expect)) problems.push('no ' + JSON.stringify(s.expect) + ' on the screen');

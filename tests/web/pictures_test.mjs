@@ -27,6 +27,7 @@ const shots = path.resolve(process.env.PICTURES_SCREENSHOTS || path.join(build, 
 const docs = process.env.PICTURES_DOCS ? path.resolve(process.env.PICTURES_DOCS) : null;
 const require = createRequire(path.join(root, 'package.json'));
 const { chromium } = require('playwright-core');
+const support = require('./tests/web/support.js');
 
 // ---- the native programs give the transcripts ----------------------------------------------
 
@@ -198,22 +199,8 @@ async function feed(program, input, text, status) {
   }, [program, input, text, status]);
 }
 
-// The share of pixels of a PNG that are not the white of the page, measured in the page.
-async function inked(png) {
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    let ink = 0;
-    for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
-    return ink / (px.length / 4);
-  }, png.toString('base64'));
-}
+// The share of pixels of a screenshot that are not the page's white.
+const inked = (png) => support.inked(page, png);
 
 for (const s of sessions) {
   test(`${s.name}: the pictures read what the transcript holds`, async () => {

@@ -1,0 +1,43 @@
+// What the tests of the pages share: the native program typed at on a pseudo-terminal, and
+// how much of a screenshot is drawn.
+'use strict';
+
+const path = require('path');
+const {spawn} = require('child_process');
+
+// Types the key presses (texts of one byte a character) at the native program of the build
+// in NATIVE on a pseudo-terminal at the clock, each when it waits; resolves to what the
+// terminal showed and the exit status (native_session.py).
+function runNative(native, program, clock, presses) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
+    let out = '';
+    child.stdout.on('data', d => { out += d; });
+    child.stderr.pipe(process.stderr);
+    child.on('close', code => code === 0 ? resolve(JSON.parse(out)) : reject(new Error('native_session: ' + code)));
+    child.stdin.end(JSON.stringify({
+      program: path.join(native, program, program), clock,
+      fakeclock: path.join(native, 'tests', 'libfakeclock.so'), keys: presses,
+    }));
+  });
+}
+
+// The share of the pixels of a PNG that are not the page's white, measured in a page.
+function inked(page, png) {
+  return page.evaluate(async b64 => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let ink = 0;
+    for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
+    return ink / (px.length / 4);
+  }, png.toString('base64'));
+}
+
+module.exports = {runNative, inked};
