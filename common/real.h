@@ -63,6 +63,11 @@ namespace detail {
 
 #if defined(COMMON_SOFTWARE_EXT)
 inline bool finite(ext_value v) { return soft::isfinite(v); }
+// By the bits, which the compiler follows through the conversions of soft_ext.h.
+inline bool finite(float v) { return (std::bit_cast<std::uint32_t>(v) & 0x7f800000) != 0x7f800000; }
+inline bool finite(double v) {
+  return (std::bit_cast<std::uint64_t>(v) & 0x7ff0000000000000) != 0x7ff0000000000000;
+}
 #else
 // v - v is 0 for a finite value and a not-a-number otherwise: one subtraction and one
 // comparison on the x87 unit, without loading a constant of 80 bits.
@@ -70,9 +75,9 @@ inline bool finite(long double v) {
   long double zero = v - v;
   return zero == zero;
 }
-#endif
 inline bool finite(float v) { return __builtin_isfinite(v); }
 inline bool finite(double v) { return __builtin_isfinite(v); }
+#endif
 
 // The slow paths of the operations, taken only when a result is an infinity or a
 // not-a-number: they stop the run when the operation raised a fault, and otherwise

@@ -134,7 +134,7 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   unsigned apart = fa - fb;
   if (apart >= 64) return add(a, b);
   std::uint64_t hi = b.significand >> apart;
-  std::uint64_t lo = apart == 0 ? 0 : b.significand << (64 - apart);
+  std::uint64_t lo = (b.significand << 1) << (63 - apart);  // 0 when apart is 0
   unsigned sign = a.sign_exponent & sign_bit;
   auto full = [&] { return add(a, b); };
   if (((a.sign_exponent ^ b.sign_exponent) & sign_bit) == 0) {
@@ -274,23 +274,33 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
   return detail::scale(value, power);
 }
 
-// An integer enters exactly, its top bit moved to bit 63; a normal float or double enters by moving its significand, with the integer bit written
-// out, and rebiasing its exponent, a zero by keeping its sign; the others go through the
-// full conversion.  Written here, so that the common cases are built into the callers.
+// A normal float or double enters by moving its significand up to bit 63, where the
+// integer bit is written in, and rebiasing its exponent; a zero keeps its sign; the others
+// go through the full conversion.  An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(float value) {
   std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   std::uint32_t field = bits >> 23 & 0xff;
-  if ((bits & 0x7fffffff) == 0) {
+  std::uint32_t sign = bits >> 16 & 0x8000;
+  if (field - 1 < 0xfe) {
+    significand = std::uint64_t(bits) << 40 | detail::integer_bit;
+    sign_exponent = static_cast<std::uint16_t>(sign | (field - 127 + 16383));
+  } else if ((bits & 0x7fffffff) == 0) {
     significand = 0;
-    sign_exponent = static_cast<std::uint16_t>(bits >> 16 & 0x8000);
-    return;
-  }
-  if (field == 0 || field == 0xff) {
+    sign_exponent = static_cast<std::uint16_t>(sign);
+  } else {
     *this = detail::from_float_bits(bits);
-    return;
   }
-  significand = (std::uint64_t(bits & 0x7fffff) | 0x800000) << 40;
-  sign_exponent = static_cast<std::uint16_t>((bits >> 16 & 0x8000) | (field - 127 + 16383));
+}
+
+COMMON_SOFT_INLINE extended::extended(double value) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint32_t field = bits >> 52 & 0x7ff;
+  if (field - 1 < 0x7fe) {
+    significand = bits << 11 | detail::integer_bit;
+    sign_exponent = static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (field - 1023 + 16383));
+  } else {
+    *this = detail::from_double_bits(bits);
+  }
 }
 
 COMMON_SOFT_INLINE extended::extended(int value) {
@@ -301,20 +311,9 @@ COMMON_SOFT_INLINE extended::extended(int value) {
     sign_exponent = 0;
     return;
   }
-  int shift = std::countl_zero(magnitude);  // exact: the top bit moved to bit 63
+  int shift = std::countl_zero(magnitude);
   significand = magnitude << shift;
   sign_exponent = static_cast<std::uint16_t>((value < 0 ? 0x8000 : 0) | (63 - shift + 16383));
-}
-
-COMMON_SOFT_INLINE extended::extended(double value) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  std::uint32_t field = bits >> 52 & 0x7ff;
-  if (field == 0 || field == 0x7ff) {
-    *this = detail::from_double_bits(bits);
-    return;
-  }
-  significand = ((bits & ((std::uint64_t(1) << 52) - 1)) | std::uint64_t(1) << 52) << 11;
-  sign_exponent = static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (field - 1023 + 16383));
 }
 
 }  // namespace common::soft
