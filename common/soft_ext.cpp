@@ -35,12 +35,13 @@ constexpr format binary32{24, 8};
 extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
   extended v;
   v.significand = significand;
-  v.sign_exponent = sign_exponent;
+  v.exponent = sign_exponent & max_field;
+  v.sign = sign_exponent & sign_bit;
   return v;
 }
 
-std::uint16_t field(extended v) { return v.sign_exponent & max_field; }
-std::uint16_t sign(extended v) { return v.sign_exponent & sign_bit; }
+std::uint16_t field(extended v) { return static_cast<std::uint16_t>(v.exponent); }
+std::uint16_t sign(extended v) { return static_cast<std::uint16_t>(v.sign); }
 bool negative(extended v) { return sign(v) != 0; }
 bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
 bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }
@@ -247,7 +248,7 @@ extended detail::add(extended a, extended b) { return sum(a, b); }
 
 extended detail::subtract(extended a, extended b) {
   if (isnan(b)) return propagate(a, b);
-  b.sign_exponent ^= sign_bit;
+  b.sign ^= sign_bit;
   return sum(a, b);
 }
 
@@ -286,7 +287,7 @@ extended operator/(extended a, extended b) {
 bool operator==(extended a, extended b) {
   if (isnan(a) || isnan(b)) return false;
   if (is_zero(a) && is_zero(b)) return true;
-  return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
+  return a.sign == b.sign && a.exponent == b.exponent && a.significand == b.significand;
 }
 
 bool detail::less(extended a, extended b) {

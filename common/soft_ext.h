@@ -1,8 +1,9 @@
 // The x87 extended format computed in software, for machines whose `long double` is not
 // that format.
 //
-// A value is held exactly as the x87 unit holds it: a 64-bit significand with its integer
-// bit written out, a 15-bit exponent biased by 16383, and a sign.  Every operation gives
+// A value holds the fields of the x87 unit's format, each in a word of its own: a 64-bit
+// significand with its integer bit written out, a 15-bit exponent biased by 16383, and a
+// sign.  Every operation gives
 // the bits that the x87 unit gives with rounding to nearest, ties to even, at full
 // precision and with all exceptions masked:
 //   - results below the smallest normal value are denormals, rounded once;
@@ -26,8 +27,9 @@
 namespace common::soft {
 
 struct extended {
-  std::uint64_t significand;    // the integer bit is bit 63
-  std::uint16_t sign_exponent;  // the sign is bit 15, the biased exponent bits 0 to 14
+  std::uint64_t significand;  // the integer bit is bit 63
+  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for the others
+  std::uint32_t sign;         // 0x8000, bit 15 of the x87 unit's word, when negative; else 0
 
   extended() = default;
   extended(float value);
@@ -56,9 +58,9 @@ inline bool operator>(extended a, extended b);
 inline bool operator>=(extended a, extended b);
 
 inline bool isnan(extended value) {
-  return (value.sign_exponent & 0x7fff) == 0x7fff && value.significand != std::uint64_t(1) << 63;
+  return value.exponent == 0x7fff && value.significand != std::uint64_t(1) << 63;
 }
-inline bool isfinite(extended value) { return (value.sign_exponent & 0x7fff) != 0x7fff; }
+inline bool isfinite(extended value) { return value.exponent != 0x7fff; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 inline extended ldexp(extended value, int power);
 
@@ -82,15 +84,16 @@ constexpr std::uint16_t sign_bit = 0x8000;
 constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
 constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
 
-COMMON_SOFT_INLINE unsigned field(extended v) { return v.sign_exponent & max_field; }
+COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
 // True for the field of a normal value: neither zero, a denormal, an infinity nor a
 // not-a-number.
 COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
 
-COMMON_SOFT_INLINE extended make(unsigned sign_exponent, std::uint64_t significand) {
+COMMON_SOFT_INLINE extended make(unsigned sign, unsigned exponent, std::uint64_t significand) {
   extended v;
   v.significand = significand;
-  v.sign_exponent = static_cast<std::uint16_t>(sign_exponent);
+  v.exponent = exponent;
+  v.sign = sign;
   return v;
 }
 
@@ -113,7 +116,7 @@ COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kep
     kept = integer_bit;
     if (++biased == max_field) return other();
   }
-  return make(sign | static_cast<unsigned>(biased), kept);
+  return make(sign, static_cast<unsigned>(biased), kept);
 }
 
 // The sum of two normal values, or the full sum.  Ordered by magnitude, the smaller b is
@@ -135,9 +138,9 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   if (apart >= 64) return add(a, b);
   std::uint64_t hi = b.significand >> apart;
   std::uint64_t lo = (b.significand << 1) << (63 - apart);  // 0 when apart is 0
-  unsigned sign = a.sign_exponent & sign_bit;
+  unsigned sign = a.sign;
   auto full = [&] { return add(a, b); };
-  if (((a.sign_exponent ^ b.sign_exponent) & sign_bit) == 0) {
+  if (a.sign == b.sign) {
     std::uint64_t kept = a.significand + hi;
     if (kept >= hi) return rounded(sign, static_cast<int>(fa), kept, lo, full);
     return rounded(sign, static_cast<int>(fa) + 1, kept >> 1 | integer_bit, kept << 63 | lo >> 1,
@@ -170,7 +173,7 @@ COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
     kept += rounds_up(kept, rest);
     std::uint64_t result = (static_cast<std::uint64_t>(e + bias - 1) << stored) + kept;
     if ((result >> stored) != (std::uint64_t(1) << exponent_bits) - 1)
-      return static_cast<Bits>(result | std::uint64_t(v.sign_exponent >> 15) << (width - 1));
+      return static_cast<Bits>(result | std::uint64_t(v.sign) << (width - 16));
   }
   return full(v);
 }
@@ -197,7 +200,7 @@ COMMON_SOFT_INLINE extended operator+(extended a, extended b) {
 
 COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
   unsigned fa = detail::field(a), fb = detail::field(b);
-  extended minus_b = detail::make(b.sign_exponent ^ detail::sign_bit, b.significand);
+  extended minus_b = detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
   if (detail::normal_field(fb)) {
     if (detail::normal_field(fa)) return detail::add_normal(a, minus_b);
     if (detail::is_zero(a)) return minus_b;
@@ -211,7 +214,7 @@ COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
 // times a finite value is a zero.
 COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
   unsigned fa = detail::field(a), fb = detail::field(b);
-  unsigned sign = (a.sign_exponent ^ b.sign_exponent) & detail::sign_bit;
+  unsigned sign = a.sign ^ b.sign;
   if (detail::normal_field(fa) && detail::normal_field(fb)) {
     unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
@@ -225,7 +228,7 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
     return detail::rounded(sign, biased, kept, rest, [&] { return detail::multiply(a, b); });
   }
   if ((detail::is_zero(a) && fb != detail::max_field) || (detail::is_zero(b) && fa != detail::max_field))
-    return detail::make(sign, 0);
+    return detail::make(sign, 0, 0);
   return detail::multiply(a, b);
 }
 
@@ -241,8 +244,8 @@ namespace detail {
 
 // Of two normal values: by sign, then by exponent and significand.
 COMMON_SOFT_INLINE bool normal_less(extended a, extended b) {
-  bool negative = (a.sign_exponent & sign_bit) != 0;
-  if (negative != ((b.sign_exponent & sign_bit) != 0)) return negative;
+  bool negative = a.sign != 0;
+  if (a.sign != b.sign) return negative;
   unsigned __int128 x = static_cast<unsigned __int128>(field(a)) << 64 | a.significand;
   unsigned __int128 y = static_cast<unsigned __int128>(field(b)) << 64 | b.significand;
   return negative ? y < x : x < y;
@@ -268,7 +271,7 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
   if (detail::normal_field(f) && power > -0x8000 && power < 0x8000) {
     int biased = static_cast<int>(f) + power;
     if (biased >= 1 && biased < detail::max_field)
-      return detail::make((value.sign_exponent & detail::sign_bit) | static_cast<unsigned>(biased),
+      return detail::make(value.sign, static_cast<unsigned>(biased),
                           value.significand);
   }
   return detail::scale(value, power);
@@ -283,10 +286,12 @@ COMMON_SOFT_INLINE extended::extended(float value) {
   std::uint32_t sign = bits >> 16 & 0x8000;
   if (field - 1 < 0xfe) {
     significand = std::uint64_t(bits) << 40 | detail::integer_bit;
-    sign_exponent = static_cast<std::uint16_t>(sign | (field - 127 + 16383));
+    exponent = field - 127 + 16383;
+    this->sign = sign;
   } else if ((bits & 0x7fffffff) == 0) {
     significand = 0;
-    sign_exponent = static_cast<std::uint16_t>(sign);
+    exponent = 0;
+    this->sign = sign;
   } else {
     *this = detail::from_float_bits(bits);
   }
@@ -297,7 +302,8 @@ COMMON_SOFT_INLINE extended::extended(double value) {
   std::uint32_t field = bits >> 52 & 0x7ff;
   if (field - 1 < 0x7fe) {
     significand = bits << 11 | detail::integer_bit;
-    sign_exponent = static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (field - 1023 + 16383));
+    exponent = field - 1023 + 16383;
+    sign = static_cast<std::uint32_t>(bits >> 48 & 0x8000);
   } else {
     *this = detail::from_double_bits(bits);
   }
@@ -308,12 +314,14 @@ COMMON_SOFT_INLINE extended::extended(int value) {
                                       : static_cast<std::uint64_t>(value);
   if (magnitude == 0) {
     significand = 0;
-    sign_exponent = 0;
+    exponent = 0;
+    sign = 0;
     return;
   }
   int shift = std::countl_zero(magnitude);
   significand = magnitude << shift;
-  sign_exponent = static_cast<std::uint16_t>((value < 0 ? 0x8000 : 0) | (63 - shift + 16383));
+  exponent = static_cast<std::uint32_t>(63 - shift + 16383);
+  sign = value < 0 ? 0x8000 : 0;
 }
 
 }  // namespace common::soft
