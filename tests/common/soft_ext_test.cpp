@@ -124,10 +124,12 @@ class operands {
     }
   }
 
-  // A second operand: often close to the first, for cancellations and halfway cases.
+  // A second operand: often close to the first, for cancellations and halfway cases, or
+  // one whose product with the first lands at an end of the normal range.
   long double partner(long double a) {
     extended e = soft_of(a);
-    switch (rng_() % 6) {
+    int field = static_cast<int>(e.exponent);
+    switch (rng_() % 9) {
       case 0: {  // a neighbour, of either sign; a normal value stays one, a denormal too
         bool normal = e.exponent != 0;
         e.significand += static_cast<std::uint64_t>(rng_() % 5) - 2;
@@ -136,10 +138,24 @@ class operands {
         return x87_of(e);
       }
       case 1: {  // smaller by up to 70 binary places
-        int field = static_cast<int>(e.exponent) - static_cast<int>(rng_() % 70);
-        if (field < 1 || field > 0x7ffe) return next();
-        return make(bit(), field, top | few_bits());
+        int smaller = field - static_cast<int>(rng_() % 70);
+        if (smaller < 1 || smaller > 0x7ffe) return next();
+        return make(bit(), smaller, top | few_bits());
       }
+      case 2: {  // up to 3 places apart, every bit random: carries, cancellations, normalising
+        int near = field + static_cast<int>(rng_() % 7) - 3;
+        if (near < 1 || near > 0x7ffe) return next();
+        return make(bit(), near, top | rng_());
+      }
+      case 3: {  // a product about the smallest normal or the largest: denormals, overflows
+        int product = bit() ? 1 : 0x7ffe;
+        int other = product + 16383 - field + static_cast<int>(rng_() % 7) - 3;
+        if (other < 1 || other > 0x7ffe) return next();
+        return make(bit(), other, top | (bit() ? rng_() : few_bits()));
+      }
+      case 4:  // 1 + 2^-k: the product is the first plus itself moved k places, a halfway
+               // case whenever the bits moved out are a one and then zeros
+        return make(bit(), 16383 - 2 + static_cast<int>(rng_() % 5), top | top >> (1 + rng_() % 63));
       default:
         return next();
     }
