@@ -98,11 +98,10 @@ COMMON_SOFT_INLINE extended make(unsigned sign, unsigned exponent, std::uint64_t
 }
 
 // Whether a significand `kept`, with the bits below its last place in `rest` (the first of
-// them at bit 63), rounds up to nearest with ties to even: rest + half - 1 carries out
-// exactly when rest is above half, and rest + half when it is half or above.
+// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
+// than half (a bit set below its top one) or kept odd.
 COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
-  std::uint64_t sum;
-  return __builtin_add_overflow(rest, (integer_bit - 1) + (kept & 1), &sum);
+  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
 }
 
 // A result of the normal range: kept (with its top bit set) and rest, rounded at the
