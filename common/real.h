@@ -38,11 +38,14 @@ namespace common {
 
 using int16 = std::int16_t;
 
-// What an ext holds.
+// What an ext holds.  In software its operations are built into every expression, where
+// the compiler keeps the words in registers; the x87 unit's are left to the compiler.
 #if defined(COMMON_SOFTWARE_EXT)
 using ext_value = soft::extended;
+#define COMMON_EXT_INLINE [[gnu::always_inline]] inline
 #else
 using ext_value = long double;
+#define COMMON_EXT_INLINE inline
 #endif
 
 class ext;
@@ -60,6 +63,11 @@ namespace detail {
 
 #if defined(COMMON_SOFTWARE_EXT)
 inline bool finite(ext_value v) { return soft::isfinite(v); }
+// By the bits, which the compiler follows through the conversions of soft_ext.h.
+inline bool finite(float v) { return (std::bit_cast<std::uint32_t>(v) & 0x7f800000) != 0x7f800000; }
+inline bool finite(double v) {
+  return (std::bit_cast<std::uint64_t>(v) & 0x7ff0000000000000) != 0x7ff0000000000000;
+}
 #else
 // v - v is 0 for a finite value and a not-a-number otherwise: one subtraction and one
 // comparison on the x87 unit, without loading a constant of 80 bits.
@@ -67,9 +75,9 @@ inline bool finite(long double v) {
   long double zero = v - v;
   return zero == zero;
 }
-#endif
 inline bool finite(float v) { return __builtin_isfinite(v); }
 inline bool finite(double v) { return __builtin_isfinite(v); }
+#endif
 
 // The slow paths of the operations, taken only when a result is an infinity or a
 // not-a-number: they stop the run when the operation raised a fault, and otherwise
@@ -88,45 +96,45 @@ ext_value scaled(ext_value v, int power);
 // an infinity or a not-a-number goes on to the checks.
 class ext {
  public:
-  ext(float value) : v_(value) {}
-  ext(double value) : v_(value) {}
-  ext(int value) : v_(value) {}
+  COMMON_EXT_INLINE ext(float value) : v_(value) {}
+  COMMON_EXT_INLINE ext(double value) : v_(value) {}
+  COMMON_EXT_INLINE ext(int value) : v_(value) {}
 
-  friend ext operator+(ext a, ext b) { return result(a.v_ + b.v_, a, b); }
-  friend ext operator-(ext a, ext b) { return result(a.v_ - b.v_, a, b); }
-  friend ext operator*(ext a, ext b) { return result(a.v_ * b.v_, a, b); }
-  friend ext operator/(ext a, ext b) {
+  COMMON_EXT_INLINE friend ext operator+(ext a, ext b) { return result(a.v_ + b.v_, a, b); }
+  COMMON_EXT_INLINE friend ext operator-(ext a, ext b) { return result(a.v_ - b.v_, a, b); }
+  COMMON_EXT_INLINE friend ext operator*(ext a, ext b) { return result(a.v_ * b.v_, a, b); }
+  COMMON_EXT_INLINE friend ext operator/(ext a, ext b) {
     ext_value q = a.v_ / b.v_;
     if (!detail::finite(q)) q = detail::checked_quotient(q, a.v_, b.v_);
     return ext(q, 0);
   }
 
   // A not-a-number on either side fails both tests of each comparison.
-  friend bool operator<(ext a, ext b) {
+  COMMON_EXT_INLINE friend bool operator<(ext a, ext b) {
     if (a.v_ < b.v_) return true;
     if (a.v_ >= b.v_) return false;
     detail::unordered();
   }
-  friend bool operator<=(ext a, ext b) {
+  COMMON_EXT_INLINE friend bool operator<=(ext a, ext b) {
     if (a.v_ <= b.v_) return true;
     if (a.v_ > b.v_) return false;
     detail::unordered();
   }
-  friend bool operator>(ext a, ext b) { return b < a; }
-  friend bool operator>=(ext a, ext b) { return b <= a; }
+  COMMON_EXT_INLINE friend bool operator>(ext a, ext b) { return b < a; }
+  COMMON_EXT_INLINE friend bool operator>=(ext a, ext b) { return b <= a; }
 
-  friend float to_float(ext value) {
+  COMMON_EXT_INLINE friend float to_float(ext value) {
     float f = static_cast<float>(value.v_);
     if (!detail::finite(f) && detail::finite(value.v_)) detail::overflow();
     return f;
   }
-  friend double to_double(ext value) {
+  COMMON_EXT_INLINE friend double to_double(ext value) {
     double d = static_cast<double>(value.v_);
     if (!detail::finite(d) && detail::finite(value.v_)) detail::overflow();
     return d;
   }
   friend int16 to_int(ext value);
-  friend ext scale2(ext value, int power) {
+  COMMON_EXT_INLINE friend ext scale2(ext value, int power) {
 #if !defined(COMMON_SOFTWARE_EXT)
     // Within the range of doubles 2^power is a double of its own, built from its bits, and
     // the product with it is the exact product rounded once, as ldexp gives it.
@@ -145,8 +153,8 @@ class ext {
   static ext of(ext_value v) { return ext(v, 0); }
 
  private:
-  explicit ext(ext_value v, int) : v_(v) {}
-  static ext result(ext_value r, ext a, ext b) {
+  COMMON_EXT_INLINE explicit ext(ext_value v, int) : v_(v) {}
+  COMMON_EXT_INLINE static ext result(ext_value r, ext a, ext b) {
     if (!detail::finite(r)) r = detail::checked(r, a.v_, b.v_);
     return ext(r, 0);
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace common::soft {
 
@@ -36,12 +35,13 @@ constexpr format binary32{24, 8};
 extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
   extended v;
   v.significand = significand;
-  v.sign_exponent = sign_exponent;
+  v.exponent = sign_exponent & max_field;
+  v.sign = sign_exponent & sign_bit;
   return v;
 }
 
-std::uint16_t field(extended v) { return v.sign_exponent & max_field; }
-std::uint16_t sign(extended v) { return v.sign_exponent & sign_bit; }
+std::uint16_t field(extended v) { return static_cast<std::uint16_t>(v.exponent); }
+std::uint16_t sign(extended v) { return static_cast<std::uint16_t>(v.sign); }
 bool negative(extended v) { return sign(v) != 0; }
 bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
 bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }
@@ -137,25 +137,6 @@ std::uint64_t to_binary(const format& f, extended v) {
   }
   if (is_infinite(v)) return sign | all_ones;
   if (is_zero(v)) return sign;
-  // A normal value whose rounding is normal in the format too: the significand rounded at
-  // bit 64 - precision, to nearest with ties to even.
-  int e = field(v) - x87.max_exponent();
-  if (field(v) != 0 && (v.significand & integer_bit) != 0 && e >= f.min_exponent() &&
-      e <= f.max_exponent()) {
-    int drop = 64 - f.precision;
-    std::uint64_t kept = v.significand >> drop;
-    std::uint64_t rest = v.significand & ((std::uint64_t(1) << drop) - 1);
-    std::uint64_t half = std::uint64_t(1) << (drop - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
-    if (kept >> f.precision != 0) {  // the carry makes the next power of two
-      kept >>= 1;
-      e++;
-    }
-    if (e <= f.max_exponent()) {
-      std::uint64_t biased = static_cast<std::uint64_t>(e + f.max_exponent());
-      return sign | biased << f.stored() | (kept & fraction_mask);
-    }
-  }
   unpacked u = unpack(v);
   rounded r = round(f, u.exponent, u128(u.significand) << 64);
   if (r.overflow) return sign | all_ones;
@@ -220,50 +201,8 @@ bool larger_magnitude(extended a, extended b) {
   return a.significand > b.significand;
 }
 
-// True for a value with a field of a normal number: neither zero, a denormal, an infinity
-// nor a not-a-number.
-bool normal(extended v) { return field(v) != 0 && field(v) != max_field; }
 
-// The sum of two normal values of the same sign whose exponents are less than 64 apart,
-// the first the larger: the smaller aligned exactly in two words, hi in the first one's
-// units and lo below them, then the sum rounded at bit 64, to nearest with ties to even.
-extended add_close(extended a, extended b, int apart) {
-  std::uint64_t hi = b.significand >> apart;
-  std::uint64_t rest = apart == 0 ? 0 : b.significand << (64 - apart);
-  std::uint64_t kept = a.significand + hi;
-  int biased = field(a);
-  if (kept < hi) {  // a carry out of bit 63: one place to the right (rest is even)
-    rest = kept << 63 | rest >> 1;
-    kept = kept >> 1 | integer_bit;
-    biased++;
-  }
-  constexpr std::uint64_t half = std::uint64_t(1) << 63;
-  if (rest > half || (rest == half && (kept & 1) != 0)) {
-    kept++;
-    if (kept == 0) {  // the carry makes the next power of two
-      kept = integer_bit;
-      biased++;
-    }
-  }
-  if (biased >= max_field) return infinity(negative(a));
-  return make(sign(a) | static_cast<std::uint16_t>(biased), kept);
-}
-
-extended add(extended a, extended b) {
-  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
-    if (larger_magnitude(b, a)) std::swap(a, b);
-    int apart = field(a) - field(b);
-    if (negative(a) == negative(b) && apart < 64) return add_close(a, b, apart);
-    u128 big = u128(a.significand) << 63;
-    // Closer than 64 places the smaller is aligned exactly; further apart, its bits below
-    // the rounding leave their trace.
-    u128 small = apart < 64 ? (u128(b.significand) << 63) >> apart
-                            : shift_sticky(u128(b.significand) << 63, apart);
-    u128 sum = negative(a) == negative(b) ? big + small : big - small;
-    if (sum == 0) return zero(false);
-    int shift = leading_zeros(sum);
-    return pack(negative(a), field(a) - x87.max_exponent() + 1 - shift, sum << shift);
-  }
+extended sum(extended a, extended b) {
   if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a)) return is_infinite(b) && sign(a) != sign(b) ? indefinite : a;
   if (is_infinite(b)) return b;
@@ -288,32 +227,11 @@ extended detail::from_float_bits(std::uint32_t bits) { return from_binary(binary
 
 extended detail::from_double_bits(std::uint64_t bits) { return from_binary(binary64, bits); }
 
-extended::extended(int value) {
-  std::uint64_t magnitude = value < 0
-                                ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                : static_cast<std::uint64_t>(value);
-  if (magnitude == 0) {
-    *this = zero(false);
-    return;
-  }
-  int shift = std::countl_zero(magnitude);  // exact: the top bit moved to bit 63
-  *this = make((value < 0 ? sign_bit : 0) | static_cast<std::uint16_t>(63 - shift + x87.max_exponent()),
-               magnitude << shift);
+std::uint32_t detail::float_bits(extended value) {
+  return static_cast<std::uint32_t>(to_binary(binary32, value));
 }
 
-extended::operator float() const {
-  std::uint32_t bits = static_cast<std::uint32_t>(to_binary(binary32, *this));
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-extended::operator double() const {
-  std::uint64_t bits = to_binary(binary64, *this);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+std::uint64_t detail::double_bits(extended value) { return to_binary(binary64, value); }
 
 extended::operator int() const {
   if (!isfinite(*this)) return INT32_MIN;  // the x87 unit's integer indefinite
@@ -326,24 +244,16 @@ extended::operator int() const {
                                      : static_cast<std::int64_t>(magnitude));
 }
 
-extended operator+(extended a, extended b) {
-  return add(a, b);
-}
+extended detail::add(extended a, extended b) { return sum(a, b); }
 
-extended operator-(extended a, extended b) {
+extended detail::subtract(extended a, extended b) {
   if (isnan(b)) return propagate(a, b);
-  b.sign_exponent ^= sign_bit;
-  return add(a, b);
+  b.sign ^= sign_bit;
+  return sum(a, b);
 }
 
-extended operator*(extended a, extended b) {
+extended detail::multiply(extended a, extended b) {
   bool neg = negative(a) != negative(b);
-  if (normal(a) && normal(b)) {  // the common case, without the tests of the others
-    u128 product = u128(a.significand) * b.significand;
-    int exponent = field(a) + field(b) - 2 * x87.max_exponent();
-    if (product >> 127 != 0) return pack(neg, exponent + 1, product);
-    return pack(neg, exponent, product << 1);
-  }
   if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a) || is_infinite(b))
     return is_zero(a) || is_zero(b) ? indefinite : infinity(neg);
@@ -377,25 +287,18 @@ extended operator/(extended a, extended b) {
 bool operator==(extended a, extended b) {
   if (isnan(a) || isnan(b)) return false;
   if (is_zero(a) && is_zero(b)) return true;
-  return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
+  return a.sign == b.sign && a.exponent == b.exponent && a.significand == b.significand;
 }
 
-bool operator<(extended a, extended b) {
+bool detail::less(extended a, extended b) {
   if (isnan(a) || isnan(b) || a == b) return false;
   if (negative(a) != negative(b)) return negative(a);
   return negative(a) ? larger_magnitude(a, b) : larger_magnitude(b, a);
 }
 
-bool operator<=(extended a, extended b) {
-  return a < b || a == b;
-}
-bool operator>(extended a, extended b) { return b < a; }
-bool operator>=(extended a, extended b) {
-  return b < a || a == b;
-}
+bool detail::less_equal(extended a, extended b) { return less(a, b) || a == b; }
 
-
-extended ldexp(extended value, int power) {
+extended detail::scale(extended value, int power) {
   if (isnan(value)) return propagate(value, value);
   if (is_infinite(value) || is_zero(value)) return value;
   unpacked u = unpack(value);

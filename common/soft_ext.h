@@ -1,8 +1,9 @@
 // The x87 extended format computed in software, for machines whose `long double` is not
 // that format.
 //
-// A value is held exactly as the x87 unit holds it: a 64-bit significand with its integer
-// bit written out, a 15-bit exponent biased by 16383, and a sign.  Every operation gives
+// A value holds the fields of the x87 unit's format, each in a word of its own: a 64-bit
+// significand with its integer bit written out, a 15-bit exponent biased by 16383, and a
+// sign.  Every operation gives
 // the bits that the x87 unit gives with rounding to nearest, ties to even, at full
 // precision and with all exceptions masked:
 //   - results below the smallest normal value are denormals, rounded once;
@@ -19,11 +20,16 @@
 #include <bit>
 #include <cstdint>
 
+// The operations below are built into every caller: a call would cost as much as the
+// common case itself.
+#define COMMON_SOFT_INLINE [[gnu::always_inline]] inline
+
 namespace common::soft {
 
 struct extended {
-  std::uint64_t significand;    // the integer bit is bit 63
-  std::uint16_t sign_exponent;  // the sign is bit 15, the biased exponent bits 0 to 14
+  std::uint64_t significand;  // the integer bit is bit 63
+  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for the others
+  std::uint32_t sign;         // 0x8000, bit 15 of the x87 unit's word, when negative; else 0
 
   extended() = default;
   extended(float value);
@@ -36,24 +42,27 @@ struct extended {
   explicit operator int() const;
 };
 
-extended operator+(extended a, extended b);
-extended operator-(extended a, extended b);
-extended operator*(extended a, extended b);
+// Written below: most operands and results are normal values, which take a short path on
+// 64-bit words built into the callers; the others go to the full operations of
+// soft_ext.cpp.
+inline extended operator+(extended a, extended b);
+inline extended operator-(extended a, extended b);
+inline extended operator*(extended a, extended b);
 extended operator/(extended a, extended b);
 
 // Quiet comparisons: false, and != true, when either side is a not-a-number.
 bool operator==(extended a, extended b);
-bool operator<(extended a, extended b);
-bool operator<=(extended a, extended b);
-bool operator>(extended a, extended b);
-bool operator>=(extended a, extended b);
+inline bool operator<(extended a, extended b);
+inline bool operator<=(extended a, extended b);
+inline bool operator>(extended a, extended b);
+inline bool operator>=(extended a, extended b);
 
 inline bool isnan(extended value) {
-  return (value.sign_exponent & 0x7fff) == 0x7fff && value.significand != std::uint64_t(1) << 63;
+  return value.exponent == 0x7fff && value.significand != std::uint64_t(1) << 63;
 }
-inline bool isfinite(extended value) { return (value.sign_exponent & 0x7fff) != 0x7fff; }
+inline bool isfinite(extended value) { return value.exponent != 0x7fff; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
-extended ldexp(extended value, int power);
+inline extended ldexp(extended value, int power);
 
 namespace detail {
 
@@ -61,36 +70,257 @@ namespace detail {
 extended from_float_bits(std::uint32_t bits);
 extended from_double_bits(std::uint64_t bits);
 
-}  // namespace detail
+// The full operations and conversions, for every operand.
+extended add(extended a, extended b);
+extended subtract(extended a, extended b);
+extended multiply(extended a, extended b);
+extended scale(extended value, int power);
+std::uint32_t float_bits(extended value);
+std::uint64_t double_bits(extended value);
+bool less(extended a, extended b);
+bool less_equal(extended a, extended b);
 
-// A normal float or double enters by moving its significand, with the integer bit written
-// out, and rebiasing its exponent, a zero by keeping its sign; the others go through the
-// full conversion.  Written here, so that the common cases are built into the callers.
-inline extended::extended(float value) {
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  std::uint32_t field = bits >> 23 & 0xff;
-  if ((bits & 0x7fffffff) == 0) {
-    significand = 0;
-    sign_exponent = static_cast<std::uint16_t>(bits >> 16 & 0x8000);
-    return;
-  }
-  if (field == 0 || field == 0xff) {
-    *this = detail::from_float_bits(bits);
-    return;
-  }
-  significand = (std::uint64_t(bits & 0x7fffff) | 0x800000) << 40;
-  sign_exponent = static_cast<std::uint16_t>((bits >> 16 & 0x8000) | (field - 127 + 16383));
+constexpr std::uint16_t sign_bit = 0x8000;
+constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
+constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
+
+COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
+// True for the field of a normal value: neither zero, a denormal, an infinity nor a
+// not-a-number.
+COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
+
+COMMON_SOFT_INLINE extended make(unsigned sign, unsigned exponent, std::uint64_t significand) {
+  extended v;
+  v.significand = significand;
+  v.exponent = exponent;
+  v.sign = sign;
+  return v;
 }
 
-inline extended::extended(double value) {
+// Whether a significand `kept`, with the bits below its last place in `rest` (the first of
+// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
+// than half (a bit set below its top one) or kept odd.
+COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
+  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
+}
+
+// A result of the normal range: kept (with its top bit set) and rest, rounded at the
+// last place of kept; a biased exponent outside 1 to 0x7ffe, before or after the
+// rounding, goes to `other`, which computes the result in full.
+template <class Other>
+COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kept,
+                                    std::uint64_t rest, Other other) {
+  if (!normal_field(static_cast<unsigned>(biased))) return other();
+  if (rounds_up(kept, rest) && ++kept == 0) {  // the carry makes the next power of two
+    kept = integer_bit;
+    if (++biased == max_field) return other();
+  }
+  return make(sign, static_cast<unsigned>(biased), kept);
+}
+
+// The sum of two normal values, or the full sum.  Ordered by magnitude, the smaller b is
+// aligned exactly in two words when the exponents are less than 64 apart: hi in the
+// units of a's last place and lo below them.  Of one sign, a carry out of the top moves
+// the sum one place to the right (lo is even then, as hi fills at most 63 bits); of two
+// signs, the difference a - (hi, lo) is exact in two words and moves left until its top
+// bit is set.
+COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
+  unsigned fa = field(a), fb = field(b);
+  if (fa < fb || (fa == fb && a.significand < b.significand)) {
+    extended c = a;
+    a = b;
+    b = c;
+    fa = field(a);
+    fb = field(b);
+  }
+  unsigned apart = fa - fb;
+  if (apart >= 64) return add(a, b);
+  std::uint64_t hi = b.significand >> apart;
+  std::uint64_t lo = (b.significand << 1) << (63 - apart);  // 0 when apart is 0
+  unsigned sign = a.sign;
+  auto full = [&] { return add(a, b); };
+  if (a.sign == b.sign) {
+    std::uint64_t kept = a.significand + hi;
+    if (kept >= hi) return rounded(sign, static_cast<int>(fa), kept, lo, full);
+    return rounded(sign, static_cast<int>(fa) + 1, kept >> 1 | integer_bit, kept << 63 | lo >> 1,
+                   full);
+  }
+  std::uint64_t rest = 0 - lo;
+  std::uint64_t kept = a.significand - hi - (lo != 0);
+  if (kept == 0) return full();  // a large cancellation, or a zero
+  int shift = std::countl_zero(kept);
+  if (shift != 0) {
+    kept = kept << shift | rest >> (64 - shift);
+    rest <<= shift;
+  }
+  return rounded(sign, static_cast<int>(fa) - shift, kept, rest, full);
+}
+
+// The bits of a value rounded once to a float (32, 8) or a double (64, 11), or of the
+// full rounding: a normal value whose rounding is normal in the format too has its
+// significand rounded at bit 63 - stored, to nearest with ties to even; a carry out of
+// the significand adds one to the exponent above it.
+template <class Bits, int exponent_bits>
+COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
+  constexpr int width = sizeof(Bits) * 8;
+  constexpr int stored = width - 1 - exponent_bits;
+  constexpr int bias = (1 << (exponent_bits - 1)) - 1;
+  int e = static_cast<int>(field(v)) - 16383;
+  if (e >= 1 - bias && e <= bias && (v.significand & integer_bit) != 0) {
+    std::uint64_t kept = v.significand >> (63 - stored);
+    std::uint64_t rest = v.significand << (stored + 1);
+    kept += rounds_up(kept, rest);
+    std::uint64_t result = (static_cast<std::uint64_t>(e + bias - 1) << stored) + kept;
+    if ((result >> stored) != (std::uint64_t(1) << exponent_bits) - 1)
+      return static_cast<Bits>(result | std::uint64_t(v.sign) << (width - 16));
+  }
+  return full(v);
+}
+
+}  // namespace detail
+
+namespace detail {
+
+COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+
+}  // namespace detail
+
+// A normal value plus a zero is the normal value.
+COMMON_SOFT_INLINE extended operator+(extended a, extended b) {
+  unsigned fa = detail::field(a), fb = detail::field(b);
+  if (detail::normal_field(fa)) {
+    if (detail::normal_field(fb)) return detail::add_normal(a, b);
+    if (detail::is_zero(b)) return a;
+  } else if (detail::normal_field(fb) && detail::is_zero(a)) {
+    return b;
+  }
+  return detail::add(a, b);
+}
+
+COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
+  unsigned fa = detail::field(a), fb = detail::field(b);
+  extended minus_b = detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
+  if (detail::normal_field(fb)) {
+    if (detail::normal_field(fa)) return detail::add_normal(a, minus_b);
+    if (detail::is_zero(a)) return minus_b;
+  } else if (detail::normal_field(fa) && detail::is_zero(b)) {
+    return a;
+  }
+  return detail::subtract(a, b);
+}
+
+// The product of two normal values is exact in two words, from bit 126 or 127 up; a zero
+// times a finite value is a zero.
+COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
+  unsigned fa = detail::field(a), fb = detail::field(b);
+  unsigned sign = a.sign ^ b.sign;
+  if (detail::normal_field(fa) && detail::normal_field(fb)) {
+    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+    std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t rest = static_cast<std::uint64_t>(product);
+    int biased = static_cast<int>(fa + fb) - 16383 + 1;
+    if ((kept & detail::integer_bit) == 0) {
+      kept = kept << 1 | rest >> 63;
+      rest <<= 1;
+      biased--;
+    }
+    return detail::rounded(sign, biased, kept, rest, [&] { return detail::multiply(a, b); });
+  }
+  if ((detail::is_zero(a) && fb != detail::max_field) || (detail::is_zero(b) && fa != detail::max_field))
+    return detail::make(sign, 0, 0);
+  return detail::multiply(a, b);
+}
+
+COMMON_SOFT_INLINE extended::operator float() const {
+  return std::bit_cast<float>(detail::binary_bits<std::uint32_t, 8>(*this, detail::float_bits));
+}
+
+COMMON_SOFT_INLINE extended::operator double() const {
+  return std::bit_cast<double>(detail::binary_bits<std::uint64_t, 11>(*this, detail::double_bits));
+}
+
+namespace detail {
+
+// Of two normal values: by sign, then by exponent and significand.
+COMMON_SOFT_INLINE bool normal_less(extended a, extended b) {
+  bool negative = a.sign != 0;
+  if (a.sign != b.sign) return negative;
+  unsigned __int128 x = static_cast<unsigned __int128>(field(a)) << 64 | a.significand;
+  unsigned __int128 y = static_cast<unsigned __int128>(field(b)) << 64 | b.significand;
+  return negative ? y < x : x < y;
+}
+
+COMMON_SOFT_INLINE bool both_normal(extended a, extended b) {
+  return normal_field(field(a)) && normal_field(field(b));
+}
+
+}  // namespace detail
+
+COMMON_SOFT_INLINE bool operator<(extended a, extended b) {
+  return detail::both_normal(a, b) ? detail::normal_less(a, b) : detail::less(a, b);
+}
+COMMON_SOFT_INLINE bool operator<=(extended a, extended b) {
+  return detail::both_normal(a, b) ? !detail::normal_less(b, a) : detail::less_equal(a, b);
+}
+COMMON_SOFT_INLINE bool operator>(extended a, extended b) { return b < a; }
+COMMON_SOFT_INLINE bool operator>=(extended a, extended b) { return b <= a; }
+
+COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
+  unsigned f = detail::field(value);
+  if (detail::normal_field(f) && power > -0x8000 && power < 0x8000) {
+    int biased = static_cast<int>(f) + power;
+    if (biased >= 1 && biased < detail::max_field)
+      return detail::make(value.sign, static_cast<unsigned>(biased),
+                          value.significand);
+  }
+  return detail::scale(value, power);
+}
+
+// A normal float or double enters by moving its significand up to bit 63, where the
+// integer bit is written in, and rebiasing its exponent; a zero keeps its sign; the others
+// go through the full conversion.  An integer enters exactly, its top bit moved to bit 63.
+COMMON_SOFT_INLINE extended::extended(float value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t field = bits >> 23 & 0xff;
+  std::uint32_t sign = bits >> 16 & 0x8000;
+  if (field - 1 < 0xfe) {
+    significand = std::uint64_t(bits) << 40 | detail::integer_bit;
+    exponent = field - 127 + 16383;
+    this->sign = sign;
+  } else if ((bits & 0x7fffffff) == 0) {
+    significand = 0;
+    exponent = 0;
+    this->sign = sign;
+  } else {
+    *this = detail::from_float_bits(bits);
+  }
+}
+
+COMMON_SOFT_INLINE extended::extended(double value) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   std::uint32_t field = bits >> 52 & 0x7ff;
-  if (field == 0 || field == 0x7ff) {
+  if (field - 1 < 0x7fe) {
+    significand = bits << 11 | detail::integer_bit;
+    exponent = field - 1023 + 16383;
+    sign = static_cast<std::uint32_t>(bits >> 48 & 0x8000);
+  } else {
     *this = detail::from_double_bits(bits);
+  }
+}
+
+COMMON_SOFT_INLINE extended::extended(int value) {
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                      : static_cast<std::uint64_t>(value);
+  if (magnitude == 0) {
+    significand = 0;
+    exponent = 0;
+    sign = 0;
     return;
   }
-  significand = ((bits & ((std::uint64_t(1) << 52) - 1)) | std::uint64_t(1) << 52) << 11;
-  sign_exponent = static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (field - 1023 + 16383));
+  int shift = std::countl_zero(magnitude);
+  significand = magnitude << shift;
+  exponent = static_cast<std::uint32_t>(63 - shift + 16383);
+  sign = value < 0 ? 0x8000 : 0;
 }
 
 }  // namespace common::soft

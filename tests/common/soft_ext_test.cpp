@@ -20,38 +20,46 @@ using common::soft::extended;
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the reference is the x87 unit");
 
-// Both hold the significand in their first 8 bytes and the sign and exponent in the next 2.
+// The x87 unit holds the significand in the first 8 bytes and the sign and exponent in the
+// next 2.
 extended soft_of(long double v) {
   extended e;
+  std::uint16_t sign_exponent;
   std::memcpy(&e.significand, &v, 8);
-  std::memcpy(&e.sign_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+  e.exponent = sign_exponent & 0x7fffu;
+  e.sign = sign_exponent & 0x8000u;
   return e;
 }
 
 long double x87_of(extended e) {
   long double v = 0;
+  auto sign_exponent = static_cast<std::uint16_t>(e.sign | e.exponent);
   std::memcpy(&v, &e.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&v) + 8, &e.sign_exponent, 2);
+  std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, 2);
   return v;
 }
 
 long double make(bool negative, int field, std::uint64_t significand) {
   extended e;
   e.significand = significand;
-  e.sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field);
+  e.exponent = static_cast<std::uint32_t>(field);
+  e.sign = negative ? 0x8000 : 0;
   return x87_of(e);
 }
 
 std::string hex(long double v) {
   extended e = soft_of(v);
   char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016" PRIx64, e.sign_exponent, e.significand);
+  std::snprintf(text, sizeof text, "%04x:%016" PRIx64, e.sign | e.exponent, e.significand);
   return text;
 }
 
+// Of a result of the software, every field as the x87 unit's: an exponent or sign with
+// stray bits is a fault too.
 bool same(long double x87, extended soft) {
   extended e = soft_of(x87);
-  return e.significand == soft.significand && e.sign_exponent == soft.sign_exponent;
+  return e.significand == soft.significand && e.exponent == soft.exponent && e.sign == soft.sign;
 }
 
 template <class T>
@@ -116,22 +124,38 @@ class operands {
     }
   }
 
-  // A second operand: often close to the first, for cancellations and halfway cases.
+  // A second operand: often close to the first, for cancellations and halfway cases, or
+  // one whose product with the first lands at an end of the normal range.
   long double partner(long double a) {
     extended e = soft_of(a);
-    switch (rng_() % 6) {
+    int field = static_cast<int>(e.exponent);
+    switch (rng_() % 9) {
       case 0: {  // a neighbour, of either sign; a normal value stays one, a denormal too
-        bool normal = (e.sign_exponent & 0x7fff) != 0;
+        bool normal = e.exponent != 0;
         e.significand += static_cast<std::uint64_t>(rng_() % 5) - 2;
         e.significand = normal ? e.significand | top : e.significand & ~top;
-        if (bit()) e.sign_exponent ^= 0x8000;
+        if (bit()) e.sign ^= 0x8000;
         return x87_of(e);
       }
       case 1: {  // smaller by up to 70 binary places
-        int field = (e.sign_exponent & 0x7fff) - static_cast<int>(rng_() % 70);
-        if (field < 1 || field > 0x7ffe) return next();
-        return make(bit(), field, top | few_bits());
+        int smaller = field - static_cast<int>(rng_() % 70);
+        if (smaller < 1 || smaller > 0x7ffe) return next();
+        return make(bit(), smaller, top | few_bits());
       }
+      case 2: {  // up to 3 places apart, every bit random: carries, cancellations, normalising
+        int near = field + static_cast<int>(rng_() % 7) - 3;
+        if (near < 1 || near > 0x7ffe) return next();
+        return make(bit(), near, top | rng_());
+      }
+      case 3: {  // a product about the smallest normal or the largest: denormals, overflows
+        int product = bit() ? 1 : 0x7ffe;
+        int other = product + 16383 - field + static_cast<int>(rng_() % 7) - 3;
+        if (other < 1 || other > 0x7ffe) return next();
+        return make(bit(), other, top | (bit() ? rng_() : few_bits()));
+      }
+      case 4:  // 1 + 2^-k: the product is the first plus itself moved k places, a halfway
+               // case whenever the bits moved out are a one and then zeros
+        return make(bit(), 16383 - 2 + static_cast<int>(rng_() % 5), top | top >> (1 + rng_() % 63));
       default:
         return next();
     }
