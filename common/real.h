@@ -147,9 +147,8 @@ class ext {
     return value;
   }
 
-  // The value of the format itself, and back: for code whose operations cannot fault,
-  // such as the exponential within its range, which computes on it without the checks.
-  ext_value value() const { return v_; }
+  // A value of the format itself, from code whose operations cannot fault, such as the
+  // exponential within its range, which computes on the format without the checks.
   static ext of(ext_value v) { return ext(v, 0); }
 
  private:

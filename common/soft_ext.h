@@ -177,10 +177,6 @@ COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
   return full(v);
 }
 
-}  // namespace detail
-
-namespace detail {
-
 COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
 
 }  // namespace detail
@@ -197,16 +193,11 @@ COMMON_SOFT_INLINE extended operator+(extended a, extended b) {
   return detail::add(a, b);
 }
 
+// a - b is a + (-b), signed zeros and infinities included, for every b but a not-a-number,
+// which keeps its own sign in a difference.
 COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
-  unsigned fa = detail::field(a), fb = detail::field(b);
-  extended minus_b = detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
-  if (detail::normal_field(fb)) {
-    if (detail::normal_field(fa)) return detail::add_normal(a, minus_b);
-    if (detail::is_zero(a)) return minus_b;
-  } else if (detail::normal_field(fa) && detail::is_zero(b)) {
-    return a;
-  }
-  return detail::subtract(a, b);
+  if (isnan(b)) return detail::subtract(a, b);
+  return a + detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
 }
 
 // The product of two normal values is exact in two words, from bit 126 or 127 up; a zero

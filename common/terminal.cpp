@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
 
 #include "common/console.h"
 
@@ -142,27 +141,31 @@ void resume_raw_mode() {
   tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
 }
 
-// The signals whose default action ends the process; a key read handles each of them.
-constexpr int ending_signals[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGUSR1,
-    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
+// Calls `f` with each signal whose default action ends the process, the real-time ones
+// among them: a key read handles each of them, and SIGTSTP and SIGCONT besides.
+template <class F>
+void for_each_ending_signal(F f) {
+  constexpr int listed[] = {
+      SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGUSR1,
+      SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
 #ifdef SIGSTKFLT
-    SIGSTKFLT,
+      SIGSTKFLT,
 #endif
 #ifdef SIGPWR
-    SIGPWR,
+      SIGPWR,
 #endif
-};
-constexpr int stop_signals[] = {SIGTSTP, SIGCONT};
+  };
+  for (int number : listed) f(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) f(number);
+}
 
-// Every signal that a key read handles, the real-time ones (which also end the process by
-// default) among them.
+// Every signal that a key read handles.
 sigset_t handled_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (int number : ending_signals) sigaddset(&set, number);
-  for (int number : stop_signals) sigaddset(&set, number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) sigaddset(&set, number);
+  for_each_ending_signal([&](int number) { sigaddset(&set, number); });
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
   return set;
 }
 
@@ -206,9 +209,9 @@ extern "C" void continue_after_stop(int) {
   errno = saved_errno;
 }
 
-int all_handled[std::size(ending_signals) + std::size(stop_signals) + 64];
-struct sigaction previous_actions[std::size(all_handled)];
-std::size_t handled_count = 0;
+// The actions that a key read's handlers replaced, by signal number.
+struct sigaction previous_actions[NSIG];
+bool replaced[NSIG];
 
 // Installs the handlers for the time of one key read; a signal that the run was started
 // with ignored (nohup, for instance) stays ignored, and so does SIGPIPE, which is not
@@ -216,25 +219,24 @@ std::size_t handled_count = 0;
 void install_handlers() {
   struct sigaction action = {};
   action.sa_mask = handled_set();
-  handled_count = 0;
   auto install = [&](int number, void (*handler)(int)) {
-    struct sigaction& previous = previous_actions[handled_count];
+    struct sigaction& previous = previous_actions[number];
     if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
     action.sa_handler = handler;
     if (number == SIGTSTP) stop_action = action;
     sigaction(number, &action, nullptr);
-    all_handled[handled_count++] = number;
+    replaced[number] = true;
   };
-  for (int number : ending_signals) install(number, end_by_signal);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) install(number, end_by_signal);
+  for_each_ending_signal([&](int number) { install(number, end_by_signal); });
   install(SIGTSTP, stop_by_signal);
   install(SIGCONT, continue_after_stop);
 }
 
 void remove_handlers() {
-  for (std::size_t i = 0; i < handled_count; i++)
-    sigaction(all_handled[i], &previous_actions[i], nullptr);
-  handled_count = 0;
+  for (int number = 1; number < NSIG; number++) {
+    if (replaced[number]) sigaction(number, &previous_actions[number], nullptr);
+    replaced[number] = false;
+  }
 }
 
 class terminal_bytes final : public key_bytes {
