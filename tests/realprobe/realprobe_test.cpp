@@ -55,7 +55,22 @@ TEST(RealProbe, TheSeedIsTheLowSixteenBitsOfTheClock) {
   EXPECT_EQ(result.out, "probe\n15301\n");
 }
 
+// Whether this build is instrumented by the address sanitizer, as its programs then are.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PROGRAMS_INSTRUMENTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PROGRAMS_INSTRUMENTED 1
+#endif
+
 TEST(RealProbe, AStandardClockToolFixesTheSeed) {
+#ifdef PROGRAMS_INSTRUMENTED
+  // faketime's preloaded clock and the sanitizer's start-up call each other and the run
+  // waits for ever; the release, clang and software builds run this test.
+  GTEST_SKIP() << "the clock tool is not run on a program built with the address sanitizer";
+#endif
   if (std::system("command -v faketime > /dev/null") != 0) GTEST_SKIP() << "faketime is not installed";
   // The clock frozen at 12345 by faketime, which preloads its own clock.
   FILE* pipe = popen("echo 4 | FAKETIME_FMT=%s faketime -f 12345 " PROGRAM_PATH, "r");
