@@ -9,12 +9,15 @@
 #error "BYTES_FILE names the file whose bytes are built in"
 #endif
 
+/* One line of the assembler a line: */
+/* clang-format off */
 __asm__(".section .rodata\n"
         ".balign 64\n"
         "bytes_start:\n"
         ".incbin \"" BYTES_FILE "\"\n"
         "bytes_end:\n"
         ".previous\n");
+/* clang-format on */
 extern const char bytes_start[] __asm__("bytes_start");
 extern const char bytes_end[] __asm__("bytes_end");
 
