@@ -24,8 +24,11 @@ namespace {
 // Every benchmark reports its minimum and maximum beside the median of its repetitions.
 benchmark::internal::Benchmark* with_range(benchmark::internal::Benchmark* b) {
   return b
-      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+      ->ComputeStatistics(
+          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+      });
 }
 #define BENCH(name) BENCHMARK(name)->Apply([](benchmark::internal::Benchmark* b) { with_range(b); })
 
@@ -33,10 +36,11 @@ benchmark::internal::Benchmark* with_range(benchmark::internal::Benchmark* b) {
 
 // Entries as users type them: costs, weights, gains, steps, counts, and the range limits.
 const std::vector<std::string> real_entries = {
-    "12",   "13.6",    "16",      "23.1",   "0.1",    "-0.3",  "1.5",   "0.00001", "-1000",
-    "100",  "0.5",     "2",       "-5.25",  "1e39",   "3.4e38", "1e-46", "0.001",  "-100",
+    "12",  "13.6", "16", "23.1",  "0.1",  "-0.3",   "1.5",   "0.00001", "-1000",
+    "100", "0.5",  "2",  "-5.25", "1e39", "3.4e38", "1e-46", "0.001",   "-100",
 };
-const std::vector<std::string> int_entries = {"0", "1", "-1", "40000", "32767", "100", "7", "-32768"};
+const std::vector<std::string> int_entries = {"0",     "1",   "-1", "40000",
+                                              "32767", "100", "7",  "-32768"};
 
 // Floats of the sizes that xornet prints: outputs near 0 to 1 and the running error.
 std::vector<double> printed_values() {
@@ -59,7 +63,9 @@ std::vector<float> sig_arguments(int count, float range, unsigned seed) {
 class string_input final : public common::byte_input {
  public:
   explicit string_input(const std::string& text) : text_(text) {}
-  int peek() override { return next_ < text_.size() ? static_cast<unsigned char>(text_[next_]) : -1; }
+  int peek() override {
+    return next_ < text_.size() ? static_cast<unsigned char>(text_[next_]) : -1;
+  }
   void take() override { next_++; }
 
  private:
@@ -106,7 +112,8 @@ void c_strtol(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     char* end;
-    auto value = static_cast<std::int16_t>(std::strtol(int_entries[i++ % int_entries.size()].c_str(), &end, 10));
+    auto value = static_cast<std::int16_t>(
+        std::strtol(int_entries[i++ % int_entries.size()].c_str(), &end, 10));
     benchmark::DoNotOptimize(value);
     benchmark::DoNotOptimize(end);
   }
@@ -122,12 +129,13 @@ void format_pass_line(benchmark::State& state) {
   std::size_t i = 0;
   char line[1024];
   for (auto _ : state) {
-    const common::print_arg args[] = {common::print_arg(static_cast<int>(i & 32767)), common::print_arg(0),
-                                      common::print_arg(1), common::print_arg(values[i & 1023]),
-                                      common::print_arg(values[(i + 1) & 1023])};
-    char* end = common::write_formatted(
-        line, common::print_format<int, int, int, double, double>("i=%d input= %d %d output=%10.5f  mse=%10.5f\n"),
-        args);
+    const common::print_arg args[] = {
+        common::print_arg(static_cast<int>(i & 32767)), common::print_arg(0), common::print_arg(1),
+        common::print_arg(values[i & 1023]), common::print_arg(values[(i + 1) & 1023])};
+    char* end = common::write_formatted(line,
+                                        common::print_format<int, int, int, double, double>(
+                                            "i=%d input= %d %d output=%10.5f  mse=%10.5f\n"),
+                                        args);
     benchmark::DoNotOptimize(end);
     benchmark::DoNotOptimize(line);
     i++;
@@ -140,8 +148,9 @@ void c_snprintf_pass_line(benchmark::State& state) {
   std::size_t i = 0;
   char line[1024];
   for (auto _ : state) {
-    int n = std::snprintf(line, sizeof line, "i=%d input= %d %d output=%10.5f  mse=%10.5f\n",
-                          static_cast<int>(i & 32767), 0, 1, values[i & 1023], values[(i + 1) & 1023]);
+    int n =
+        std::snprintf(line, sizeof line, "i=%d input= %d %d output=%10.5f  mse=%10.5f\n",
+                      static_cast<int>(i & 32767), 0, 1, values[i & 1023], values[(i + 1) & 1023]);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(line);
     i++;

@@ -28,7 +28,8 @@ class print_format {
   template <std::size_t N>
   consteval print_format(const char (&text)[N]) : text_(text) {
     constexpr char kinds[] = {kind_of<Values>()..., '\0'};
-    if (!conversions_match(text, kinds)) throw "the conversions of the format do not match its values";
+    if (!conversions_match(text, kinds))
+      throw "the conversions of the format do not match its values";
     split_ = split<sizeof...(Values)>(text);
   }
   const char* text() const { return text_; }
@@ -63,7 +64,8 @@ void print(const char* format, const print_arg* values, std::size_t count);
 // has room for the format's longest text; returns the end of what it wrote.  Built into
 // each call, with the pieces of its own format.
 template <class... Values>
-[[gnu::always_inline]] inline char* write_formatted(char* out, const print_format<Values...>& format,
+[[gnu::always_inline]] inline char* write_formatted(char* out,
+                                                    const print_format<Values...>& format,
                                                     const print_arg* args) {
   const auto& pieces = format.pieces();
   constexpr std::size_t count = sizeof...(Values);

@@ -15,51 +15,51 @@ struct key_sequence {
 // Sequences after normalising: the modifiers of a modified key (ESC [ 1 ; 5 A for
 // Ctrl-Up) are dropped, so that every key has one row of its plain form.
 constexpr key_sequence sequences[] = {
-    {"\033[A", 72},    // Up
-    {"\033[B", 80},    // Down
-    {"\033[C", 77},    // Right
-    {"\033[D", 75},    // Left
-    {"\033[H", 71},    // Home
-    {"\033[F", 79},    // End
-    {"\033OA", 72},    // Up, cursor keys in application mode
-    {"\033OB", 80},    // Down
-    {"\033OC", 77},    // Right
-    {"\033OD", 75},    // Left
-    {"\033OH", 71},    // Home
-    {"\033OF", 79},    // End
-    {"\033[1~", 71},   // Home (console, rxvt)
-    {"\033[7~", 71},   // Home
-    {"\033[4~", 79},   // End
-    {"\033[8~", 79},   // End
-    {"\033[2~", 82},   // Insert
-    {"\033[3~", 83},   // Delete
-    {"\033[5~", 73},   // PgUp
-    {"\033[6~", 81},   // PgDn
-    {"\033OP", 59},    // F1
-    {"\033OQ", 60},    // F2
-    {"\033OR", 61},    // F3
-    {"\033OS", 62},    // F4
-    {"\033[P", 59},    // F1 with a modifier
-    {"\033[Q", 60},    // F2 with a modifier
-    {"\033[R", 61},    // F3 with a modifier
-    {"\033[S", 62},    // F4 with a modifier
-    {"\033[[A", 59},   // F1 (Linux console)
-    {"\033[[B", 60},   // F2 (Linux console)
-    {"\033[[C", 61},   // F3 (Linux console)
-    {"\033[[D", 62},   // F4 (Linux console)
-    {"\033[[E", 63},   // F5 (Linux console)
-    {"\033[11~", 59},  // F1 (rxvt)
-    {"\033[12~", 60},  // F2 (rxvt)
-    {"\033[13~", 61},  // F3 (rxvt)
-    {"\033[14~", 62},  // F4 (rxvt)
-    {"\033[15~", 63},  // F5
-    {"\033[17~", 64},  // F6
-    {"\033[18~", 65},  // F7
-    {"\033[19~", 66},  // F8
-    {"\033[20~", 67},  // F9
-    {"\033[21~", 68},  // F10
-    {"\033[23~", 133}, // F11
-    {"\033[24~", 134}, // F12
+    {"\033[A", 72},     // Up
+    {"\033[B", 80},     // Down
+    {"\033[C", 77},     // Right
+    {"\033[D", 75},     // Left
+    {"\033[H", 71},     // Home
+    {"\033[F", 79},     // End
+    {"\033OA", 72},     // Up, cursor keys in application mode
+    {"\033OB", 80},     // Down
+    {"\033OC", 77},     // Right
+    {"\033OD", 75},     // Left
+    {"\033OH", 71},     // Home
+    {"\033OF", 79},     // End
+    {"\033[1~", 71},    // Home (console, rxvt)
+    {"\033[7~", 71},    // Home
+    {"\033[4~", 79},    // End
+    {"\033[8~", 79},    // End
+    {"\033[2~", 82},    // Insert
+    {"\033[3~", 83},    // Delete
+    {"\033[5~", 73},    // PgUp
+    {"\033[6~", 81},    // PgDn
+    {"\033OP", 59},     // F1
+    {"\033OQ", 60},     // F2
+    {"\033OR", 61},     // F3
+    {"\033OS", 62},     // F4
+    {"\033[P", 59},     // F1 with a modifier
+    {"\033[Q", 60},     // F2 with a modifier
+    {"\033[R", 61},     // F3 with a modifier
+    {"\033[S", 62},     // F4 with a modifier
+    {"\033[[A", 59},    // F1 (Linux console)
+    {"\033[[B", 60},    // F2 (Linux console)
+    {"\033[[C", 61},    // F3 (Linux console)
+    {"\033[[D", 62},    // F4 (Linux console)
+    {"\033[[E", 63},    // F5 (Linux console)
+    {"\033[11~", 59},   // F1 (rxvt)
+    {"\033[12~", 60},   // F2 (rxvt)
+    {"\033[13~", 61},   // F3 (rxvt)
+    {"\033[14~", 62},   // F4 (rxvt)
+    {"\033[15~", 63},   // F5
+    {"\033[17~", 64},   // F6
+    {"\033[18~", 65},   // F7
+    {"\033[19~", 66},   // F8
+    {"\033[20~", 67},   // F9
+    {"\033[21~", 68},   // F10
+    {"\033[23~", 133},  // F11
+    {"\033[24~", 134},  // F12
 };
 
 bool is_final(int b) { return b >= 0x40 && b <= 0x7e; }

@@ -33,8 +33,8 @@ class key_bytes {
 };
 
 struct key {
-  int code;            // 0 to 255; 0 for a key without a character
-  int second = -1;     // the second code of such a key, or -1
+  int code;         // 0 to 255; 0 for a key without a character
+  int second = -1;  // the second code of such a key, or -1
 };
 
 // Reads one key press.  A terminal that is gone reads as Esc.

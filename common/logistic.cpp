@@ -98,7 +98,8 @@ ext exp(double t) {
   int k = static_cast<int>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
   int j = k & 31;
   int m = (k - j) / 32;
-  ext_value r = ext_value(t) - ext_value(k) * ext_value(ln2_32_hi) - ext_value(k) * ext_value(ln2_32_lo);
+  ext_value r =
+      ext_value(t) - ext_value(k) * ext_value(ln2_32_hi) - ext_value(k) * ext_value(ln2_32_lo);
   return scale2(ext::of(two_to_the[j] * reduced_series(r)), m);
 }
 

@@ -186,8 +186,8 @@ bool read_real(byte_input& in, float& target) {
   if (sign_typed && (in.peek() == 'I' || in.peek() == 'N')) {
     bool infinite = in.peek() == 'I';
     if (!take_word(in, infinite ? "INF" : "NAN")) return false;
-    float value = infinite ? std::numeric_limits<float>::infinity()
-                           : std::numeric_limits<float>::quiet_NaN();
+    float value =
+        infinite ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
     target = negative ? -value : value;
     return true;
   }

@@ -11,11 +11,14 @@ namespace {
 
 std::string usage(const program_facts& p) {
   std::string name = p.name;
-  return "Usage: " + name + " [--help | --version]\n" +
-         name + ": " + p.summary + ".\n"
+  return "Usage: " + name + " [--help | --version]\n" + name + ": " + p.summary +
+         ".\n"
          "It asks its questions at the terminal and reads the answers from standard input,\n"
-         "so a file can drive it: " + name + " < answers.txt\n"
-         "Every other argument is ignored.  Manual page: man " + name + "\n";
+         "so a file can drive it: " +
+         name +
+         " < answers.txt\n"
+         "Every other argument is ignored.  Manual page: man " +
+         name + "\n";
 }
 
 }  // namespace

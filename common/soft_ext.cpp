@@ -120,7 +120,8 @@ inline extended pack(bool negative, int exponent, u128 significand) {
         biased++;
       }
     }
-    if (biased < max_field) return make((negative ? sign_bit : 0) | static_cast<std::uint16_t>(biased), kept);
+    if (biased < max_field)
+      return make((negative ? sign_bit : 0) | static_cast<std::uint16_t>(biased), kept);
   }
   return pack_other(negative, exponent, significand);
 }
@@ -200,7 +201,6 @@ bool larger_magnitude(extended a, extended b) {
   if (field(a) != field(b)) return field(a) > field(b);
   return a.significand > b.significand;
 }
-
 
 extended sum(extended a, extended b) {
   if (isnan(a) || isnan(b)) return propagate(a, b);

@@ -217,7 +217,8 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
     }
     return detail::rounded(sign, biased, kept, rest, [&] { return detail::multiply(a, b); });
   }
-  if ((detail::is_zero(a) && fb != detail::max_field) || (detail::is_zero(b) && fa != detail::max_field))
+  if ((detail::is_zero(a) && fb != detail::max_field) ||
+      (detail::is_zero(b) && fa != detail::max_field))
     return detail::make(sign, 0, 0);
   return detail::multiply(a, b);
 }
@@ -261,8 +262,7 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
   if (detail::normal_field(f) && power > -0x8000 && power < 0x8000) {
     int biased = static_cast<int>(f) + power;
     if (biased >= 1 && biased < detail::max_field)
-      return detail::make(value.sign, static_cast<unsigned>(biased),
-                          value.significand);
+      return detail::make(value.sign, static_cast<unsigned>(biased), value.significand);
   }
   return detail::scale(value, power);
 }
@@ -300,8 +300,9 @@ COMMON_SOFT_INLINE extended::extended(double value) {
 }
 
 COMMON_SOFT_INLINE extended::extended(int value) {
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude = value < 0
+                                ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                : static_cast<std::uint64_t>(value);
   if (magnitude == 0) {
     significand = 0;
     exponent = 0;

@@ -111,10 +111,10 @@ void end_run(int status) { _exit(status); }
 
 namespace {
 
-termios settings_before;                  // what the key read puts back
-termios settings_raw;                     // what it set while it waits
+termios settings_before;  // what the key read puts back
+termios settings_raw;     // what it set while it waits
 volatile sig_atomic_t key_read_waiting = 0;
-int put_back_byte = -1;                   // a byte read ahead of its key
+int put_back_byte = -1;  // a byte read ahead of its key
 
 termios raw_settings(termios t) {
   t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
@@ -146,8 +146,8 @@ void resume_raw_mode() {
 template <class F>
 void for_each_ending_signal(F f) {
   constexpr int listed[] = {
-      SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGUSR1,
-      SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
+      SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGSEGV, SIGUSR1,
+      SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
 #ifdef SIGSTKFLT
       SIGSTKFLT,
 #endif
@@ -196,8 +196,8 @@ extern "C" void stop_by_signal(int) {
   int saved_errno = errno;
   if (key_read_waiting) put_settings_back();
   signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);                      // held: this handler blocks it
-  set_blocked(SIG_UNBLOCK, SIGTSTP);   // stopped here until continued
+  raise(SIGTSTP);                     // held: this handler blocks it
+  set_blocked(SIG_UNBLOCK, SIGTSTP);  // stopped here until continued
   set_blocked(SIG_BLOCK, SIGTSTP);
   sigaction(SIGTSTP, &stop_action, nullptr);
   errno = saved_errno;

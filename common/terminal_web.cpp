@@ -16,7 +16,6 @@ void web_set_raw(int on);
 int web_read_byte(int wait_ms);
 double web_clock();
 
-
 // The clock of the page: its own seconds, or the ones that ?clock=N fixes.
 time_t time(time_t* t) {
   time_t now = static_cast<time_t>(web_clock());
@@ -34,7 +33,9 @@ void write_output(const char* text, std::size_t length) { web_write(1, text, len
 
 void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
 
-std::size_t read_input(char* buffer, std::size_t capacity) { return web_read_line(buffer, capacity); }
+std::size_t read_input(char* buffer, std::size_t capacity) {
+  return web_read_line(buffer, capacity);
+}
 
 void end_run(int status) { std::_Exit(status); }
 

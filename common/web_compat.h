@@ -14,8 +14,8 @@
 // std::bit_cast, which that C++ library does not have yet.
 namespace std {
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && __is_trivially_copyable(To) && __is_trivially_copyable(From))
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && __is_trivially_copyable(To) &&
+         __is_trivially_copyable(From)) constexpr To bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 }  // namespace std

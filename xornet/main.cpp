@@ -11,17 +11,17 @@
 
 using namespace common;
 
-float beta;                // correction factor: multiplies every weight change
-float mse = 1.0;           // running squared error
-float w03, w13, w23;       // weights into hidden unit 3 from units 0, 1, 2
-float w04, w14, w24;       // weights into hidden unit 4 from units 0, 1, 2
-float w05, w35, w45;       // weights into output unit 5 from units 0, 3, 4
-float act3, act4, act5;    // net inputs of units 3, 4, 5 in the current pass
-float out3, out4, out5;    // outputs of units 3, 4, 5
-float r5;                  // desired output of unit 5 for the current inputs
-float error;               // r5 - out5
-float cr5;                 // error term of the output unit
-float cr3, cr4;            // error terms of the hidden units
+float beta;              // correction factor: multiplies every weight change
+float mse = 1.0;         // running squared error
+float w03, w13, w23;     // weights into hidden unit 3 from units 0, 1, 2
+float w04, w14, w24;     // weights into hidden unit 4 from units 0, 1, 2
+float w05, w35, w45;     // weights into output unit 5 from units 0, 3, 4
+float act3, act4, act5;  // net inputs of units 3, 4, 5 in the current pass
+float out3, out4, out5;  // outputs of units 3, 4, 5
+float r5;                // desired output of unit 5 for the current inputs
+float error;             // r5 - out5
+float cr5;               // error term of the output unit
+float cr3, cr4;          // error terms of the hidden units
 
 // A start weight: -5.00 to 4.99 in steps of 0.01.
 float draw_weight() { return to_float(ext(rand() % 1000) / 100.0 - 5.0); }

@@ -34,14 +34,14 @@ std::string formatted(const char* format, Values... values) {
 }
 
 TEST(FormatReal, RoundsTheExactValueHalfwayToEven) {
-  EXPECT_EQ(real(0.0625, 4, 3), "0.062");     // 0.0625 is exact: halfway, 2 is even
+  EXPECT_EQ(real(0.0625, 4, 3), "0.062");  // 0.0625 is exact: halfway, 2 is even
   EXPECT_EQ(real(0.0078125, 0, 6), "0.007812");
   EXPECT_EQ(real(0.125, 0, 2), "0.12");
   EXPECT_EQ(real(0.375, 0, 2), "0.38");
   EXPECT_EQ(real(2.5, 0, 0), "2");
   EXPECT_EQ(real(3.5, 0, 0), "4");
   EXPECT_EQ(real(0.5, 0, 0), "0");
-  EXPECT_EQ(real(1.005, 0, 2), "1.00");       // the double lies below 1.005
+  EXPECT_EQ(real(1.005, 0, 2), "1.00");  // the double lies below 1.005
   EXPECT_EQ(real(0.3, 0, 25), "0.2999999999999999888977698");
 }
 
@@ -99,7 +99,8 @@ TEST(FormatInt, SignedSixteenBits) {
 }
 
 TEST(Format, ReplacesEachConversionByTheNextValue) {
-  EXPECT_EQ(formatted("IN=%6.2f OUT=%6.4f |", -5.0, 0.0066928509622812271), "IN= -5.00 OUT=0.0067 |");
+  EXPECT_EQ(formatted("IN=%6.2f OUT=%6.4f |", -5.0, 0.0066928509622812271),
+            "IN= -5.00 OUT=0.0067 |");
   EXPECT_EQ(formatted("old x%d%d = %d  ", 1, 4, 0), "old x14 = 0  ");
   EXPECT_EQ(formatted("\nThe initial weights are %f %f %f\n", 0.996f, 0.921f, 0.301f),
             "\nThe initial weights are 0.996000 0.921000 0.301000\n");

@@ -71,7 +71,7 @@ TEST(Keys, KeysWithACharacterDeliverTheirByte) {
 TEST(Keys, ALoneEscIsDeliveredWithinFiftyMilliseconds) {
   static_assert(common::esc_wait_ms < 50);
   EXPECT_EQ(codes({{27}, {'x', 1000}}), (codes_t{27, 'x'}));
-  EXPECT_EQ(codes({{27}}), (codes_t{27}));          // and when the terminal goes
+  EXPECT_EQ(codes({{27}}), (codes_t{27}));                   // and when the terminal goes
   EXPECT_EQ(codes(at_once("\033\033")), (codes_t{27, 27}));  // Esc twice
 }
 
@@ -96,20 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                     sequence_case{"\033[5~", 73}, sequence_case{"\033[6~", 81},  // PgUp, PgDn
                     sequence_case{"\033[2~", 82}, sequence_case{"\033[3~", 83},  // Insert, Delete
                     sequence_case{"\033OP", 59}, sequence_case{"\033OS", 62},    // F1, F4
-                    sequence_case{"\033[15~", 63}, sequence_case{"\033[17~", 64},  // F5, F6
+                    sequence_case{"\033[15~", 63}, sequence_case{"\033[17~", 64},   // F5, F6
                     sequence_case{"\033[21~", 68}, sequence_case{"\033[23~", 133},  // F10, F11
                     sequence_case{"\033[24~", 134},                                 // F12
-                    sequence_case{"\033[[A", 59}, sequence_case{"\033[[E", 63},  // Linux console
-                    sequence_case{"\033[1;5A", 72},     // Ctrl-Up
-                    sequence_case{"\033[5;3~", 73},     // Alt-PgUp
-                    sequence_case{"\033[1;2P", 59}));   // Shift-F1
+                    sequence_case{"\033[[A", 59}, sequence_case{"\033[[E", 63},     // Linux console
+                    sequence_case{"\033[1;5A", 72},                                 // Ctrl-Up
+                    sequence_case{"\033[5;3~", 73},                                 // Alt-PgUp
+                    sequence_case{"\033[1;2P", 59}));                               // Shift-F1
 
 INSTANTIATE_TEST_SUITE_P(
     OtherSequencesAreTakenWhole, KeySequences,
-    testing::Values(sequence_case{"\033[Z", common::other_key},       // Shift-Tab
-                    sequence_case{"\033[200~", common::other_key},    // start of a paste
+    testing::Values(sequence_case{"\033[Z", common::other_key},     // Shift-Tab
+                    sequence_case{"\033[200~", common::other_key},  // start of a paste
                     sequence_case{"\033[9;9;9;9;9;9;9;9;9;9;9;9q", common::other_key},
-                    sequence_case{"\033x", common::other_key},        // Alt-x
+                    sequence_case{"\033x", common::other_key},  // Alt-x
                     sequence_case{"\033OM", common::other_key}));
 
 TEST(Keys, NothingOfASequenceIsLeftAsLooseCharacters) {

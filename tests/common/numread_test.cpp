@@ -49,23 +49,23 @@ TEST_P(ReadInt, StoresAndLeavesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadInt,
-    testing::Values(int_case{"12", true, 12, ""},                     // digits
-                    int_case{" \t\n\r 7 8", true, 7, " 8"},           // white space across lines
-                    int_case{"+5", true, 5, ""},                      // explicit plus
-                    int_case{"-5\n", true, -5, "\n"},                 // the line end stays
-                    int_case{"012", true, 12, ""},                    // base 10 always
-                    int_case{"40000", true, -25536, ""},              // low 16 bits
-                    int_case{"-40000", true, 25536, ""},              // low 16 bits of -40000
-                    int_case{"32768", true, -32768, ""},              //
-                    int_case{"65537", true, 1, ""},                   //
-                    int_case{"4294967297", true, 1, ""},              // wraps at 32 bits too
-                    int_case{"12.5", true, 12, ".5"},                 // stops at the point
-                    int_case{"0x10", true, 0, "x10"},                 // no hexadecimal
-                    int_case{"abc", false, 777, "abc"},               // a letter stays
-                    int_case{"- 5", false, 777, " 5"},                // a lone sign is taken
-                    int_case{"+x", false, 777, "x"},                  //
-                    int_case{"", false, 777, ""},                     // end of input
-                    int_case{"  \n", false, 777, ""}));               // only white space
+    testing::Values(int_case{"12", true, 12, ""},            // digits
+                    int_case{" \t\n\r 7 8", true, 7, " 8"},  // white space across lines
+                    int_case{"+5", true, 5, ""},             // explicit plus
+                    int_case{"-5\n", true, -5, "\n"},        // the line end stays
+                    int_case{"012", true, 12, ""},           // base 10 always
+                    int_case{"40000", true, -25536, ""},     // low 16 bits
+                    int_case{"-40000", true, 25536, ""},     // low 16 bits of -40000
+                    int_case{"32768", true, -32768, ""},     //
+                    int_case{"65537", true, 1, ""},          //
+                    int_case{"4294967297", true, 1, ""},     // wraps at 32 bits too
+                    int_case{"12.5", true, 12, ".5"},        // stops at the point
+                    int_case{"0x10", true, 0, "x10"},        // no hexadecimal
+                    int_case{"abc", false, 777, "abc"},      // a letter stays
+                    int_case{"- 5", false, 777, " 5"},       // a lone sign is taken
+                    int_case{"+x", false, 777, "x"},         //
+                    int_case{"", false, 777, ""},            // end of input
+                    int_case{"  \n", false, 777, ""}));      // only white space
 
 struct real_case {
   std::string input;
@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     InfinityAndNotANumber, ReadReal,
-    testing::Values(real_case{"+INF", true, inf, ""},          //
-                    real_case{"-INF\n", true, -inf, "\n"},     //
+    testing::Values(real_case{"+INF", true, inf, ""},            //
+                    real_case{"-INF\n", true, -inf, "\n"},       //
                     real_case{"+INFINITY", true, inf, "INITY"},  // the read ends after INF
-                    real_case{"INF", false, 777, "INF"},       // only after an explicit sign
-                    real_case{"+inf", false, 777, "inf"},      // capitals only
-                    real_case{"+INX", false, 777, "X"},        // taken as far as it matches
-                    real_case{"-NA", false, 777, ""}));        //
+                    real_case{"INF", false, 777, "INF"},         // only after an explicit sign
+                    real_case{"+inf", false, 777, "inf"},        // capitals only
+                    real_case{"+INX", false, 777, "X"},          // taken as far as it matches
+                    real_case{"-NA", false, 777, ""}));          //
 
 // Long entries, built here so that their digit counts are plain.
 const std::string far_past_halfway = "16777217." + std::string(300, '0') + "1";
@@ -151,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         real_case{"340282366920938463463374607431768211456", true, inf, ""},  // 2^128
         real_case{"340282366920938463463374607431768211455", true, max, ""},  // 2^128 - 1
         // Above the midpoint between the largest float and 2^128: cut toward zero.
-        real_case{"3.4028236e38", true, max, ""},
-        real_case{"-3.4028236e38", true, -max, ""},
+        real_case{"3.4028236e38", true, max, ""}, real_case{"-3.4028236e38", true, -max, ""},
         real_case{"170141183460469231731687303715884105728", true, 0x1p127f, ""},  // 2^127
         // Just below 2^127, above the midpoint under it: rounds up to 2^127.
         real_case{"1.7014118e38", true, 0x1p127f, ""},

@@ -34,7 +34,7 @@ TEST(Ext, RoundsToFloatOnceWithDenormals) {
   float tiny = at_run_time(0x1p-149f);
   EXPECT_EQ(to_float(ext(tiny) * 1.5), 0x1p-148f);  // halfway: to even
   EXPECT_EQ(to_float(ext(tiny) * 2.5), 0x1p-148f);
-  EXPECT_EQ(to_float(ext(tiny) * 0.5), 0.0f);       // underflow: no fault
+  EXPECT_EQ(to_float(ext(tiny) * 0.5), 0.0f);  // underflow: no fault
   EXPECT_EQ(to_float(ext(tiny) * 0.500001), 0x1p-149f);
   // 1 + 2^-24 + 2^-60 rounds to float up; a double rounding (to 53 bits first) would
   // land on the halfway point and go down to even.
@@ -96,8 +96,7 @@ TEST(FaultStop, ResultsBeyondTheirFormatStopWithOverflow) {
   using testing::ExitedWithCode;
   // 5e38 is an extended value, but no float.
   EXPECT_EXIT(multiply_and_store(at_run_time(5.0f), 1e38), ExitedWithCode(1), overflow);
-  EXPECT_EXIT(to_double(ext(at_run_time(1e30f)) * 1e300), ExitedWithCode(1),
-              overflow);
+  EXPECT_EXIT(to_double(ext(at_run_time(1e30f)) * 1e300), ExitedWithCode(1), overflow);
   auto past_extended = [] {
     ext e = at_run_time(1e308);
     for (int i = 0; i < 20; i++) e = e * 1e308;
@@ -150,7 +149,7 @@ TEST(Sig, ReferenceValues) {
       {-5, 0.006692850962281227f},
       {17, 0.9999999403953552f},  // the float just below 1
       {17.5f, 1.0f},
-      {-100, 27 * 0x1p-149f},     // a denormal
+      {-100, 27 * 0x1p-149f},  // a denormal
       {-104, 0.0f},
       {-709.78216552734375f, 0.0f},
       {800, 1.0f},

@@ -89,7 +89,7 @@ class operands {
         return make(negative, 0, 0);
       case 1:
         return make(negative, 0x7fff, top);  // infinity
-      case 2:  // a quiet not-a-number
+      case 2:                                // a quiet not-a-number
         return make(negative, 0x7fff, top | top >> 1 | ((r >> (rng_() % 64)) & ((top >> 2) - 1)));
       case 3:  // a denormal
         return make(negative, 0, (r >> 1 >> (rng_() % 63)) | 1);
@@ -155,7 +155,8 @@ class operands {
       }
       case 4:  // 1 + 2^-k: the product is the first plus itself moved k places, a halfway
                // case whenever the bits moved out are a one and then zeros
-        return make(bit(), 16383 - 2 + static_cast<int>(rng_() % 5), top | top >> (1 + rng_() % 63));
+        return make(bit(), 16383 - 2 + static_cast<int>(rng_() % 5),
+                    top | top >> (1 + rng_() % 63));
       default:
         return next();
     }
@@ -197,8 +198,8 @@ bool pair_agrees(long double a, long double b) {
                     << ", software " << hex(x87_of(r.got));
     }
   }
-  bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
-  bool got[] = {x == y, x != y, x < y, x <= y, x > y, x >= y};
+  bool expected[] = {a == b, a != b, a<b, a <= b, a> b, a >= b};
+  bool got[] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
   if (std::memcmp(expected, got, sizeof got) != 0) {
     agrees = false;
     ADD_FAILURE() << "comparisons of " << hex(a) << " and " << hex(b);
@@ -223,15 +224,29 @@ TEST(SoftExt, ArithmeticAndComparisonsAsOnTheX87Unit) {
 // The ends of every range and the special values, each with both signs: as fields and
 // significands of the format.
 constexpr std::uint64_t ones = ~std::uint64_t(0);
-constexpr std::pair<int, std::uint64_t> edges[] = {
-    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, top - 1}, {0, top >> 1},               // zero, denormals
-    {1, top}, {1, ones}, {2, top},                                             // smallest normals
-    {16382, ones}, {16383, top}, {16383, top | 1}, {16383, ones},              // about 1
-    {16383 + 63, top}, {16383 - 64, top},                                      // 2^63, 2^-64
-    {0x7ffd, ones}, {0x7ffe, top}, {0x7ffe, ones},                             // largest normals
-    {0x7fff, top},                                                             // infinity
-    {0x7fff, top | top >> 1}, {0x7fff, top | top >> 1 | 5}, {0x7fff, ones},    // quiet NaNs
-    {0x7fff, top | 5}};                                                        // signalling
+constexpr std::pair<int, std::uint64_t> edges[] = {{0, 0},
+                                                   {0, 1},
+                                                   {0, 2},
+                                                   {0, 3},
+                                                   {0, top - 1},
+                                                   {0, top >> 1},  // zero, denormals
+                                                   {1, top},
+                                                   {1, ones},
+                                                   {2, top},  // smallest normals
+                                                   {16382, ones},
+                                                   {16383, top},
+                                                   {16383, top | 1},
+                                                   {16383, ones},  // about 1
+                                                   {16383 + 63, top},
+                                                   {16383 - 64, top},  // 2^63, 2^-64
+                                                   {0x7ffd, ones},
+                                                   {0x7ffe, top},
+                                                   {0x7ffe, ones},  // largest normals
+                                                   {0x7fff, top},   // infinity
+                                                   {0x7fff, top | top >> 1},
+                                                   {0x7fff, top | top >> 1 | 5},
+                                                   {0x7fff, ones},      // quiet NaNs
+                                                   {0x7fff, top | 5}};  // signalling
 
 TEST(SoftExt, EveryPairOfEdgeValuesAsOnTheX87Unit) {
   std::vector<long double> v;

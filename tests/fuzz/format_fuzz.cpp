@@ -32,7 +32,8 @@ struct program_conversion {
   int precision;
 };
 constexpr program_conversion conversions[] = {
-    {"%f", 0, 6}, {"%10.5f", 10, 5}, {"%7.4f", 7, 4}, {"%6.4f", 6, 4}, {"%6.2f", 6, 2}, {"%4.3f", 4, 3},
+    {"%f", 0, 6},    {"%10.5f", 10, 5}, {"%7.4f", 7, 4},
+    {"%6.4f", 6, 4}, {"%6.2f", 6, 2},   {"%4.3f", 4, 3},
 };
 
 std::string expected_real(double value, int width, int precision) {
@@ -48,8 +49,8 @@ std::string expected_real(double value, int width, int precision) {
 
 [[noreturn]] void differ(const std::string& conversion, double value, const std::string& got,
                          const std::string& expected) {
-  std::fprintf(stderr, "%s of %a (%.17g): printed \"%s\", expected \"%s\"\n", conversion.c_str(), value,
-               value, got.c_str(), expected.c_str());
+  std::fprintf(stderr, "%s of %a (%.17g): printed \"%s\", expected \"%s\"\n", conversion.c_str(),
+               value, value, got.c_str(), expected.c_str());
   std::abort();
 }
 
@@ -78,7 +79,8 @@ void check_int(std::int16_t value, int width) {
   char field[common::field_max];
   std::string got(field, common::format_int(field, value, width));
   if (got != std::string(expected, n)) {
-    std::fprintf(stderr, "%%%dd of %d: printed \"%s\", expected \"%s\"\n", width, value, got.c_str(), expected);
+    std::fprintf(stderr, "%%%dd of %d: printed \"%s\", expected \"%s\"\n", width, value,
+                 got.c_str(), expected);
     std::abort();
   }
   common::print_arg arg(value);

@@ -54,7 +54,8 @@ class buffer_input final : public common::byte_input {
 }
 
 bool same_float(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
   std::uint32_t x, y;
   std::memcpy(&x, &a, 4);
   std::memcpy(&y, &b, 4);
@@ -80,15 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (real) {
       float target = -123.25f;
       stored = common::read_real(in, target);
-      if (stored && !same_float(target, expected.real)) differ("\"%f\" stored another float", data, size, start);
-      if (!stored && !same_float(target, -123.25f)) differ("\"%f\" changed a target it did not store", data, size, start);
+      if (stored && !same_float(target, expected.real))
+        differ("\"%f\" stored another float", data, size, start);
+      if (!stored && !same_float(target, -123.25f))
+        differ("\"%f\" changed a target it did not store", data, size, start);
     } else {
       std::int16_t target = -12345;
       stored = common::read_int(in, target);
-      if (stored && target != expected.integer) differ("\"%d\" stored another integer", data, size, start);
-      if (!stored && target != -12345) differ("\"%d\" changed a target it did not store", data, size, start);
+      if (stored && target != expected.integer)
+        differ("\"%d\" stored another integer", data, size, start);
+      if (!stored && target != -12345)
+        differ("\"%d\" changed a target it did not store", data, size, start);
     }
-    if (stored != expected.stored) differ(stored ? "stored where nothing is read" : "stored nothing", data, size, start);
+    if (stored != expected.stored)
+      differ(stored ? "stored where nothing is read" : "stored nothing", data, size, start);
     if (in.position() != expected.end) differ("left another rest unread", data, size, start);
   }
   return 0;

@@ -108,8 +108,8 @@ float magnitude(const natural& digits, long long exponent) {
   }
   // e: the power of two with 2^e <= value < 2^(e+1).
   long long e = num.bit_length() - den.bit_length();
-  bool at_least = e >= 0 ? compare(num, den.shifted_left(e)) >= 0
-                         : compare(num.shifted_left(-e), den) >= 0;
+  bool at_least =
+      e >= 0 ? compare(num, den.shifted_left(e)) >= 0 : compare(num.shifted_left(-e), den) >= 0;
   if (!at_least) e--;
   if (e >= 128) return std::numeric_limits<float>::infinity();
   if (e < -149) return 0.0f;
@@ -161,7 +161,8 @@ entry read_int(const std::uint8_t* text, std::size_t size, std::size_t start) {
   if (negative) v = (65536 - v) % 65536;
   r.stored = true;
   r.end = i;
-  r.integer = static_cast<std::int16_t>(v >= 32768 ? static_cast<int>(v) - 65536 : static_cast<int>(v));
+  r.integer =
+      static_cast<std::int16_t>(v >= 32768 ? static_cast<int>(v) - 65536 : static_cast<int>(v));
   return r;
 }
 

@@ -37,21 +37,35 @@ struct step {
 
 const step and_function[24] = {
     // pass 1
-    {1, "0.000000 0.000000 -1.000000"}, {0, nullptr}, {0, nullptr},
+    {1, "0.000000 0.000000 -1.000000"},
+    {0, nullptr},
+    {0, nullptr},
     {0, "1.000000 1.000000 0.000000"},
     // pass 2
-    {1, "1.000000 1.000000 -1.000000"}, {1, "1.000000 0.000000 -2.000000"}, {0, nullptr},
+    {1, "1.000000 1.000000 -1.000000"},
+    {1, "1.000000 0.000000 -2.000000"},
+    {0, nullptr},
     {0, "2.000000 1.000000 -1.000000"},
     // pass 3
-    {0, nullptr}, {1, "2.000000 0.000000 -2.000000"}, {1, "1.000000 0.000000 -3.000000"},
+    {0, nullptr},
+    {1, "2.000000 0.000000 -2.000000"},
+    {1, "1.000000 0.000000 -3.000000"},
     {0, "2.000000 1.000000 -2.000000"},
     // pass 4
-    {0, nullptr}, {0, nullptr}, {1, "1.000000 1.000000 -3.000000"},
+    {0, nullptr},
+    {0, nullptr},
+    {1, "1.000000 1.000000 -3.000000"},
     {0, "2.000000 2.000000 -2.000000"},
     // pass 5
-    {0, nullptr}, {1, "2.000000 1.000000 -3.000000"}, {0, nullptr}, {1, nullptr},
+    {0, nullptr},
+    {1, "2.000000 1.000000 -3.000000"},
+    {0, nullptr},
+    {1, nullptr},
     // pass 6
-    {0, nullptr}, {0, nullptr}, {0, nullptr}, {1, nullptr},
+    {0, nullptr},
+    {0, nullptr},
+    {0, nullptr},
+    {1, nullptr},
 };
 
 std::string and_function_training() {
@@ -67,13 +81,12 @@ std::string and_function_training() {
 
 class Ptrain : public testing::TestWithParam<transcript> {};
 
-TEST_P(Ptrain, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Ptrain, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
-const std::string keys_24 = "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
-const std::string no_change = pattern(0, 0, "0", nullptr) + pattern(1, 0, "0", nullptr) +
-                              pattern(2, 0, "0", nullptr);
+const std::string keys_24 =
+    "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
+const std::string no_change =
+    pattern(0, 0, "0", nullptr) + pattern(1, 0, "0", nullptr) + pattern(2, 0, "0", nullptr);
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Ptrain,
@@ -275,8 +288,8 @@ TEST(PtrainTerminal, AWholeRunAtTheTerminalEndsWithTheFinalWeights) {
   t.start();
   for (int n = 1; n < 24; n++) {
     t.tty.type(n % 2 ? " " : "\r");
-    ASSERT_TRUE(t.tty.wait_for_tail(n == 23 ? std::string("\r\n\r\n")
-                                            : "Press ESC to end, any other key to continue\r\n\r\n"));
+    ASSERT_TRUE(t.tty.wait_for_tail(
+        n == 23 ? std::string("\r\n\r\n") : "Press ESC to end, any other key to continue\r\n\r\n"));
   }
   t.tty.type("\r");
   EXPECT_EQ(t.tty.wait_exit(), 0);

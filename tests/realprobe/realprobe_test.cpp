@@ -40,11 +40,11 @@ TEST(RealProbe, EachFaultStopsTheRunAfterWritingOutWhatWasWritten) {
 }
 
 TEST(RealProbe, SigAndTheOverflowMessageOfExp) {
-  auto result = run_program(PROGRAM_PATH, "3 1 3 -100 3 -709.78216552734375 3 -709.7822265625 3 -1e39 3 17");
+  auto result =
+      run_program(PROGRAM_PATH, "3 1 3 -100 3 -709.78216552734375 3 -709.7822265625 3 -1e39 3 17");
   EXPECT_EQ(result.out, "probe\n" + sixty_decimals(0.7310585975646973f) +
-                            sixty_decimals(27 * 0x1p-149f) + sixty_decimals(0) +
-                            sixty_decimals(0) + sixty_decimals(0) +
-                            sixty_decimals(0.9999999403953552f));
+                            sixty_decimals(27 * 0x1p-149f) + sixty_decimals(0) + sixty_decimals(0) +
+                            sixty_decimals(0) + sixty_decimals(0.9999999403953552f));
   EXPECT_EQ(result.err, "exp: OVERFLOW error\nexp: OVERFLOW error\n");
   EXPECT_EQ(result.status, 0);
 }
@@ -71,7 +71,8 @@ TEST(RealProbe, AStandardClockToolFixesTheSeed) {
   // waits for ever; the release, clang and software builds run this test.
   GTEST_SKIP() << "the clock tool is not run on a program built with the address sanitizer";
 #endif
-  if (std::system("command -v faketime > /dev/null") != 0) GTEST_SKIP() << "faketime is not installed";
+  if (std::system("command -v faketime > /dev/null") != 0)
+    GTEST_SKIP() << "faketime is not installed";
   // The clock frozen at 12345 by faketime, which preloads its own clock.
   FILE* pipe = popen("echo 4 | FAKETIME_FMT=%s faketime -f 12345 " PROGRAM_PATH, "r");
   ASSERT_NE(pipe, nullptr);

@@ -47,8 +47,8 @@ std::string typed(const std::string& a, const std::string& b, const std::string&
 std::string head(const std::string& a, const std::string& b, const std::string& c,
                  const std::string& x) {
   return "Type in the patterns like this:\n0 1 1 1 0 0 1 0\n\n"
-         "Type in the first (A) pattern:  \n---------------\n" + a +
-         " \n\nType in the second (B) pattern:  \n---------------\n" + b +
+         "Type in the first (A) pattern:  \n---------------\n" +
+         a + " \n\nType in the second (B) pattern:  \n---------------\n" + b +
          " \n\nType in the third (C) pattern:  \n---------------\n" + c +
          " \n\nType in the test (X) pattern:  \n---------------\n" + x +
          " \n\nNow revising pattern...\n\n";
@@ -60,13 +60,13 @@ std::string line(const std::string& states, int unit) {
 }
 
 // The end of a run that settled.
-std::string final_pattern(const std::string& states) { return "The final pattern is\n" + states + " "; }
+std::string final_pattern(const std::string& states) {
+  return "The final pattern is\n" + states + " ";
+}
 
 class Recallnet : public testing::TestWithParam<transcript> {};
 
-TEST_P(Recallnet, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Recallnet, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
 // A stable test pattern: one update line in which the drawn unit keeps its state.
 transcript stays(const char* name, const std::string& a, const std::string& b, const std::string& c,
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A with unit 2 turned to 0: unit 2 alone is unstable (net input 9); units 6 and 5 are
 // drawn first and keep their states (net inputs -3 and -3).
 const std::string near_a = "0 0 1 1 0 0 1 0";
-const std::string near_a_run = head(A, B, C, near_a) + line(near_a, 6) + line(near_a, 5) +
-                               line(A, 2) + final_pattern(A);
+const std::string near_a_run =
+    head(A, B, C, near_a) + line(near_a, 6) + line(near_a, 5) + line(A, 2) + final_pattern(A);
 
 // A with unit 6 turned to 1: units 4 (net input -5) and 6 (-1) are both unstable.  Unit 6
 // updated first gives A back; unit 4 first gives the complement of B, which is stable.
@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0, 12345}),
     case_name);
 
-const std::string all_zero_run = head(zeros, zeros, zeros, zeros) + line(zeros, 6) + final_pattern(zeros);
+const std::string all_zero_run =
+    head(zeros, zeros, zeros, zeros) + line(zeros, 6) + final_pattern(zeros);
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, Recallnet,
@@ -179,12 +180,14 @@ TEST(RecallnetMajority, FourOfEachEndsAgainstTheFirstDrawnUnit) {
     std::string x;
     long long clock;  // first unit drawn: 6 for 12345, 3 for 1
     std::string end;
-  } cases[] = {{"1 1 1 1 0 0 0 0", 1, zeros}, {"0 0 0 0 1 1 1 1", 12345, zeros},
+  } cases[] = {{"1 1 1 1 0 0 0 0", 1, zeros},
+               {"0 0 0 0 1 1 1 1", 12345, zeros},
                {"0 0 0 0 1 1 1 1", 1, ones}};
   for (const auto& c : cases) {
     auto result = run_program(PROGRAM_PATH, typed(zeros, zeros, zeros, c.x), c.clock);
     EXPECT_TRUE(result.out.ends_with(final_pattern(c.end))) << c.x << " " << c.clock;
-    EXPECT_EQ(result.out.find("\n" + c.end + "  .... i= "), result.out.rfind("\n" + c.end + "  .... i= "))
+    EXPECT_EQ(result.out.find("\n" + c.end + "  .... i= "),
+              result.out.rfind("\n" + c.end + "  .... i= "))
         << "the final states appear on the last update line only";
     EXPECT_EQ(result.status, 0);
   }
@@ -236,8 +239,9 @@ TEST(RecallnetWideEntries, TheRunStopsAtTheBoundWithTheMessage) {
 
 TEST(RecallnetTerminal, PromptsAndEchoesAreOnTheScreenBeforeEachWait) {
   pty_session tty(PROGRAM_PATH, 12345);
-  ASSERT_TRUE(tty.wait_for_tail("Type in the patterns like this:\r\n0 1 1 1 0 0 1 0\r\n\r\n"
-                                "Type in the first (A) pattern:  \r\n"))
+  ASSERT_TRUE(
+      tty.wait_for_tail("Type in the patterns like this:\r\n0 1 1 1 0 0 1 0\r\n\r\n"
+                        "Type in the first (A) pattern:  \r\n"))
       << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type(A + "\n");
@@ -259,10 +263,10 @@ TEST(RecallnetTerminal, PromptsAndEchoesAreOnTheScreenBeforeEachWait) {
   EXPECT_TRUE(tty.waits());
   tty.type(near_a + "\n");
   EXPECT_EQ(tty.wait_exit(), 0);
-  EXPECT_TRUE(tty.screen().ends_with(
-      "---------------\r\n" + near_a + " \r\n\r\nNow revising pattern...\r\n\r\n" + near_a +
-      "  .... i= 6  \r\n" + near_a + "  .... i= 5  \r\n" + A + "  .... i= 2  \r\n" +
-      "The final pattern is\r\n" + A + " "))
+  EXPECT_TRUE(tty.screen().ends_with("---------------\r\n" + near_a +
+                                     " \r\n\r\nNow revising pattern...\r\n\r\n" + near_a +
+                                     "  .... i= 6  \r\n" + near_a + "  .... i= 5  \r\n" + A +
+                                     "  .... i= 2  \r\n" + "The final pattern is\r\n" + A + " "))
       << tty.screen();
 }
 

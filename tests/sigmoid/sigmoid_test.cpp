@@ -18,9 +18,10 @@ const std::string prompts =
     "The gain of the sigmoid function is k.\nPlease type in the value of k (<= 100):\n";
 
 // The inputs of the 21 rows as "%6.2f" prints them.
-const char* const inputs[21] = {" -5.00", " -4.50", " -4.00", " -3.50", " -3.00", " -2.50", " -2.00",
-                                " -1.50", " -1.00", " -0.50", "  0.00", "  0.50", "  1.00", "  1.50",
-                                "  2.00", "  2.50", "  3.00", "  3.50", "  4.00", "  4.50", "  5.00"};
+const char* const inputs[21] = {" -5.00", " -4.50", " -4.00", " -3.50", " -3.00", " -2.50",
+                                " -2.00", " -1.50", " -1.00", " -0.50", "  0.00", "  0.50",
+                                "  1.00", "  1.50", "  2.00", "  2.50", "  3.00", "  3.50",
+                                "  4.00", "  4.50", "  5.00"};
 
 // The output of a row as "%6.4f" prints it, and the blanks between "|" and "+".
 struct point {
@@ -29,12 +30,11 @@ struct point {
 };
 
 // The rows for the gain 1.
-const point gain_1[21] = {{"0.0067", 0},  {"0.0110", 0},  {"0.0180", 1},  {"0.0293", 1},
-                          {"0.0474", 2},  {"0.0759", 3},  {"0.1192", 5},  {"0.1824", 7},
-                          {"0.2689", 11}, {"0.3775", 15}, {"0.5000", 20}, {"0.6225", 25},
-                          {"0.7311", 29}, {"0.8176", 33}, {"0.8808", 35}, {"0.9241", 37},
-                          {"0.9526", 38}, {"0.9707", 39}, {"0.9820", 39}, {"0.9890", 40},
-                          {"0.9933", 40}};
+const point gain_1[21] = {
+    {"0.0067", 0},  {"0.0110", 0},  {"0.0180", 1},  {"0.0293", 1},  {"0.0474", 2},  {"0.0759", 3},
+    {"0.1192", 5},  {"0.1824", 7},  {"0.2689", 11}, {"0.3775", 15}, {"0.5000", 20}, {"0.6225", 25},
+    {"0.7311", 29}, {"0.8176", 33}, {"0.8808", 35}, {"0.9241", 37}, {"0.9526", 38}, {"0.9707", 39},
+    {"0.9820", 39}, {"0.9890", 40}, {"0.9933", 40}};
 
 const point low{"0.0000", 0};
 const point half{"0.5000", 20};
@@ -46,7 +46,8 @@ std::string rows(int count, Point at) {
   std::string text;
   for (int i = 0; i < count; i++) {
     point p = at(i);
-    text += std::string("IN=") + inputs[i] + " OUT=" + p.out + " |" + std::string(p.blanks, ' ') + "+\n";
+    text += std::string("IN=") + inputs[i] + " OUT=" + p.out + " |" + std::string(p.blanks, ' ') +
+            "+\n";
   }
   return text;
 }
@@ -64,9 +65,7 @@ std::string times(int count, const std::string& text) {
 
 class Sigmoid : public testing::TestWithParam<transcript> {};
 
-TEST_P(Sigmoid, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Sigmoid, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Gains, Sigmoid,
@@ -107,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SigmoidTerminal, TheOverflowMessagesStandBeforeTheirRows) {
   pty_session tty(PROGRAM_PATH);
   // The screen is cleared first; the cursor waits at the start of the line after the prompt.
-  ASSERT_TRUE(tty.wait_for_tail("\033[H\033[2JThe gain of the sigmoid function is k.\r\n"
-                                "Please type in the value of k (<= 100):\r\n"))
+  ASSERT_TRUE(
+      tty.wait_for_tail("\033[H\033[2JThe gain of the sigmoid function is k.\r\n"
+                        "Please type in the value of k (<= 100):\r\n"))
       << tty.screen();
   EXPECT_TRUE(tty.waits());
   tty.type("200\n");

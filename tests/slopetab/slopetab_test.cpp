@@ -19,19 +19,24 @@ using testing_support::transcript;
 
 const std::string question = "What do you wish to use for h?";
 
-std::string echo(const std::string& h) { return "The value of h, the change in the input, is " + h + ".\n"; }
+std::string echo(const std::string& h) {
+  return "The value of h, the change in the input, is " + h + ".\n";
+}
 
 // The columns that do not depend on the step: the input ("%6.2f"), sigm of the input and
 // the closed form of the slope ("%6.4f").
-const char* const inputs[21] = {" -5.00", " -4.50", " -4.00", " -3.50", " -3.00", " -2.50", " -2.00",
-                                " -1.50", " -1.00", " -0.50", "  0.00", "  0.50", "  1.00", "  1.50",
-                                "  2.00", "  2.50", "  3.00", "  3.50", "  4.00", "  4.50", "  5.00"};
-const char* const outputs[21] = {"0.0067", "0.0110", "0.0180", "0.0293", "0.0474", "0.0759", "0.1192",
-                                 "0.1824", "0.2689", "0.3775", "0.5000", "0.6225", "0.7311", "0.8176",
-                                 "0.8808", "0.9241", "0.9526", "0.9707", "0.9820", "0.9890", "0.9933"};
-const char* const closed_form[21] = {"0.0066", "0.0109", "0.0177", "0.0285", "0.0452", "0.0701", "0.1050",
-                                     "0.1491", "0.1966", "0.2350", "0.2500", "0.2350", "0.1966", "0.1491",
-                                     "0.1050", "0.0701", "0.0452", "0.0285", "0.0177", "0.0109", "0.0066"};
+const char* const inputs[21] = {" -5.00", " -4.50", " -4.00", " -3.50", " -3.00", " -2.50",
+                                " -2.00", " -1.50", " -1.00", " -0.50", "  0.00", "  0.50",
+                                "  1.00", "  1.50", "  2.00", "  2.50", "  3.00", "  3.50",
+                                "  4.00", "  4.50", "  5.00"};
+const char* const outputs[21] = {"0.0067", "0.0110", "0.0180", "0.0293", "0.0474", "0.0759",
+                                 "0.1192", "0.1824", "0.2689", "0.3775", "0.5000", "0.6225",
+                                 "0.7311", "0.8176", "0.8808", "0.9241", "0.9526", "0.9707",
+                                 "0.9820", "0.9890", "0.9933"};
+const char* const closed_form[21] = {"0.0066", "0.0109", "0.0177", "0.0285", "0.0452", "0.0701",
+                                     "0.1050", "0.1491", "0.1966", "0.2350", "0.2500", "0.2350",
+                                     "0.1966", "0.1491", "0.1050", "0.0701", "0.0452", "0.0285",
+                                     "0.0177", "0.0109", "0.0066"};
 
 std::string row(int i, const std::string& slope) {
   return std::string("IN=") + inputs[i] + " OUT=" + outputs[i] + "      increase/h=" + slope +
@@ -57,15 +62,14 @@ const std::string overflow_message = "exp: OVERFLOW error\n";
 const std::string domain = "Floating point error: Domain.\n";
 
 // With h = -1000, sigm(x + h) is 0 in every row, so the slope is sigm(x) / 1000.
-const char* const thousandth[21] = {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", "0.0001", "0.0001",
-                                    "0.0002", "0.0003", "0.0004", "0.0005", "0.0006", "0.0007", "0.0008",
-                                    "0.0009", "0.0009", "0.0010", "0.0010", "0.0010", "0.0010", "0.0010"};
+const char* const thousandth[21] = {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", "0.0001",
+                                    "0.0001", "0.0002", "0.0003", "0.0004", "0.0005", "0.0006",
+                                    "0.0007", "0.0008", "0.0009", "0.0009", "0.0010", "0.0010",
+                                    "0.0010", "0.0010", "0.0010"};
 
 class Slopetab : public testing::TestWithParam<transcript> {};
 
-TEST_P(Slopetab, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Slopetab, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Slopetab,
@@ -167,8 +171,8 @@ TEST(SlopetabTerminal, EachOverflowMessageStandsBeforeItsRow) {
   EXPECT_TRUE(tty.waits());
   tty.type("-1000\n");
   EXPECT_EQ(tty.wait_exit(), 0);
-  std::string expected = "?-1000\n" + echo("-1000.0000") +
-                         rows([](int i) { return thousandth[i]; }, overflow_message);
+  std::string expected =
+      "?-1000\n" + echo("-1000.0000") + rows([](int i) { return thousandth[i]; }, overflow_message);
   std::string on_screen;
   for (char c : expected) on_screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
   ASSERT_GE(tty.screen().size(), on_screen.size()) << tty.screen();
@@ -180,8 +184,9 @@ TEST(SlopetabTerminal, TheEchoLineIsOnTheScreenBeforeTheFaultStop) {
   ASSERT_TRUE(tty.wait_for_tail("What do you wish to use for h?")) << tty.screen();
   tty.type("0\n");
   EXPECT_EQ(tty.wait_exit(), 1);
-  EXPECT_TRUE(tty.screen().ends_with("?0\r\nThe value of h, the change in the input, is 0.0000.\r\n"
-                                     "Floating point error: Domain.\r\n"))
+  EXPECT_TRUE(
+      tty.screen().ends_with("?0\r\nThe value of h, the change in the input, is 0.0000.\r\n"
+                             "Floating point error: Domain.\r\n"))
       << tty.screen();
 }
 

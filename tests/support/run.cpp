@@ -62,8 +62,10 @@ void exec_program(const std::string& path, std::optional<long long> clock,
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  if (emulated) execvp(argv[0], argv.data());  // the emulator is found on the PATH
-  else execv(argv[0], argv.data());
+  if (emulated)
+    execvp(argv[0], argv.data());  // the emulator is found on the PATH
+  else
+    execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -224,7 +226,8 @@ bool pty_session::waits(int ms) {
     if (!read_some(static_cast<int>(left.count()))) break;
   }
   int wait_status = 0;
-  if (status_ == -1 && waitpid(pid_, &wait_status, WNOHANG) == pid_) status_ = status_of(wait_status);
+  if (status_ == -1 && waitpid(pid_, &wait_status, WNOHANG) == pid_)
+    status_ = status_of(wait_status);
   return screen_.size() == before && status_ == -1;
 }
 

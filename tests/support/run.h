@@ -2,8 +2,8 @@
 #ifndef TESTS_SUPPORT_RUN_H
 #define TESTS_SUPPORT_RUN_H
 
-#include <termios.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <optional>
 #include <string>

@@ -20,7 +20,8 @@ const std::string prompts =
 // The picture of the unit, with its three values as "%4.3f" prints them.
 std::string picture(const std::string& w1, const std::string& t, const std::string& w2) {
   return "\n\n-->(1)\\ \n       \\ " + w1 + "\n        \\\n         (out) " + t +
-         " -->\n        /\n       / " + w2 + "\n-->(2)/\n\n           inputs\n"
+         " -->\n        /\n       / " + w2 +
+         "\n-->(2)/\n\n           inputs\n"
          "       X1          X2        output\n";
 }
 
@@ -35,9 +36,7 @@ std::string rows(const char outputs[4]) {
 
 class Tlunit : public testing::TestWithParam<transcript> {};
 
-TEST_P(Tlunit, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Tlunit, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
 const std::string domain = "Floating point error: Domain.\n";
 
@@ -129,7 +128,10 @@ TEST(TlunitTerminal, ThreeAnswersOnOneLineAreNotWaitedOn) {
 TEST(TlunitTerminal, TypedLineEditingIsHonoured) {
   pty_session tty(PROGRAM_PATH);
   ASSERT_TRUE(tty.wait_for_tail("Please enter weight 1: "));
-  tty.type("0.75\x7f\x7f" "25 9\x7f" "1 2\n");  // the erase key takes back 7, 5 and 9
+  tty.type(
+      "0.75\x7f\x7f"
+      "25 9\x7f"
+      "1 2\n");  // the erase key takes back 7, 5 and 9
   EXPECT_EQ(tty.wait_exit(), 0);
   EXPECT_NE(tty.screen().find("       \\ 0.250\r\n"), std::string::npos) << tty.screen();
   EXPECT_NE(tty.screen().find("(out) 2.000 -->"), std::string::npos) << tty.screen();

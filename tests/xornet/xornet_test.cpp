@@ -32,9 +32,9 @@ std::string report(const char* w03, const char* w13, const char* w23, const char
          "    w45=" + w45 + "\n";
 }
 
-const std::string start_weights = report("  -1.54000", "  -4.10000", "  -3.83000", "  -3.70000",
-                                         "   1.56000", "   0.95000", "   4.82000", "  -0.85000",
-                                         "   4.48000");
+const std::string start_weights =
+    report("  -1.54000", "  -4.10000", "  -3.83000", "  -3.70000", "   1.56000", "   0.95000",
+           "   4.82000", "  -0.85000", "   4.48000");
 
 // One pass at correction factor 1: only the bias weights and the output unit's weights move
 // for the inputs 0 0, and the hidden error terms are formed from w35 and w45 as just moved
@@ -48,9 +48,7 @@ const std::string domain = "Floating point error: Domain.\n";
 
 class Xornet : public testing::TestWithParam<transcript> {};
 
-TEST_P(Xornet, Transcript) {
-  expect_transcript(PROGRAM_PATH, GetParam());
-}
+TEST_P(Xornet, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     ReferenceRuns, Xornet,
@@ -188,11 +186,12 @@ TEST(XornetTerminal, EachQuestionIsOnTheScreenBeforeTheProgramWaits) {
   EXPECT_TRUE(tty.waits());
   tty.type("1\n");
   EXPECT_EQ(tty.wait_exit(), 0);
-  EXPECT_EQ(tty.screen(), "What is the correction factor?\r\n1\r\nHow many iterations?\r\n1\r\n"
-                          "i=1 input= 0 0 output=   0.99166  mse=   0.99834\r\n\r\n"
-                          "w03=  -1.53898    w13=  -4.10000    w23=  -3.83000\r\n"
-                          "w04=  -3.70087    w14=   1.56000    w24=   0.95000\r\n"
-                          "w05=   4.81180    w35=  -0.85145    w45=   4.47980\r\n");
+  EXPECT_EQ(tty.screen(),
+            "What is the correction factor?\r\n1\r\nHow many iterations?\r\n1\r\n"
+            "i=1 input= 0 0 output=   0.99166  mse=   0.99834\r\n\r\n"
+            "w03=  -1.53898    w13=  -4.10000    w23=  -3.83000\r\n"
+            "w04=  -3.70087    w14=   1.56000    w24=   0.95000\r\n"
+            "w05=   4.81180    w35=  -0.85145    w45=   4.47980\r\n");
 }
 
 TEST(XornetTerminal, BothAnswersOnOneLineAreNotWaitedOn) {
@@ -200,7 +199,8 @@ TEST(XornetTerminal, BothAnswersOnOneLineAreNotWaitedOn) {
   ASSERT_TRUE(tty.wait_for_tail("What is the correction factor?\r\n"));
   tty.type("1 0\n");
   EXPECT_EQ(tty.wait_exit(), 0);
-  EXPECT_NE(tty.screen().find("1 0\r\nHow many iterations?\r\n\r\nw03=  -1.54000"), std::string::npos)
+  EXPECT_NE(tty.screen().find("1 0\r\nHow many iterations?\r\n\r\nw03=  -1.54000"),
+            std::string::npos)
       << tty.screen();
 }
 
@@ -222,8 +222,9 @@ TEST(XornetTerminal, TheLongestRunReachesTheReport) {
   ASSERT_TRUE(tty.wait_for_tail("What is the correction factor?\r\n"));
   tty.type("0 32767\n");
   EXPECT_EQ(tty.wait_exit(60000), 0);
-  const std::string end = "i=32767 input= 0 0 output=   0.99166  mse=   0.62548\r\n\r\n"
-                          "w03=  -1.54000    w13=  -4.10000    w23=  -3.83000\r\n";
+  const std::string end =
+      "i=32767 input= 0 0 output=   0.99166  mse=   0.62548\r\n\r\n"
+      "w03=  -1.54000    w13=  -4.10000    w23=  -3.83000\r\n";
   EXPECT_NE(tty.screen().find(end), std::string::npos);
 }
 
