@@ -15,39 +15,69 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {execFileSync} = require('child_process');
+const { execFileSync } = require('child_process');
 
 const root = path.resolve(__dirname, '..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
 const native = path.resolve(process.argv[3] || path.join(root, 'build/web/native'));
 const answers = '1\n32767\n';
-const programs = ['tlunit', 'ptrain', 'sigmoid', 'slopetab', 'xornet', 'annealnet', 'stepnet',
-                  'gradenet', 'recallnet'];
+const programs = [
+  'tlunit',
+  'ptrain',
+  'sigmoid',
+  'slopetab',
+  'xornet',
+  'annealnet',
+  'stepnet',
+  'gradenet',
+  'recallnet',
+];
 
 async function pageLoad() {
-  const {chromium} = require('playwright-core');
+  const { chromium } = require('playwright-core');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-bench-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--disable-quic'];
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-quic',
+  ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args, headless: true});
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args,
+    headless: true,
+  });
   try {
     const page = await context.newPage();
     const times = [];
     for (let i = 0; i < 3; i++) {
-      await page.goto('file://' + site + '/xornet.html?clock=1&input=' + encodeURIComponent(answers));
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 5, timeout: 120000});
+      await page.goto(
+        'file://' + site + '/xornet.html?clock=1&input=' + encodeURIComponent(answers),
+      );
+      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {
+        polling: 5,
+        timeout: 120000,
+      });
       // Two frames later the last line has been drawn.
-      times.push(await page.evaluate(() => new Promise(done =>
-        requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now()))))));
+      times.push(
+        await page.evaluate(
+          () =>
+            new Promise((done) =>
+              requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now()))),
+            ),
+        ),
+      );
       const screen = await page.evaluate(() => neuroPage.transcript());
       if (!screen.includes('i=32767 ')) throw new Error('the run did not reach pass 32767');
     }
     return Math.min(...times);
   } finally {
     await context.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 
@@ -55,7 +85,7 @@ function bestTime(command, args, env) {
   let best = Infinity;
   for (let i = 0; i < 3; i++) {
     const start = process.hrtime.bigint();
-    execFileSync(command, args, {input: answers, stdio: ['pipe', 'ignore', 'inherit'], env});
+    execFileSync(command, args, { input: answers, stdio: ['pipe', 'ignore', 'inherit'], env });
     best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
   }
   return best;
@@ -63,9 +93,10 @@ function bestTime(command, args, env) {
 
 function pageWeight(program) {
   const page = fs.readFileSync(path.join(site, program + '.html'), 'utf8');
-  const files = [...page.matchAll(/(?:src|href)="([^"?#:]+\.(?:js|css))"/g)].map(m => m[1]);
-  let total = zlib.gzipSync(page, {level: 9}).length;
-  for (const f of files) total += zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
+  const files = [...page.matchAll(/(?:src|href)="([^"?#:]+\.(?:js|css))"/g)].map((m) => m[1]);
+  let total = zlib.gzipSync(page, { level: 9 }).length;
+  for (const f of files)
+    total += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
   return total;
 }
 
@@ -73,32 +104,52 @@ async function main() {
   console.log('== the web pages');
   try {
     const pictures = fs.existsSync(path.join(site, 'pictures.js')) ? 'pictures on' : 'no pictures';
-    console.log('  xornet, 32767 passes: page load to the last line on screen %s ms, %s (goal: under 3000)',
-                (await pageLoad()).toFixed(0), pictures);
+    console.log(
+      '  xornet, 32767 passes: page load to the last line on screen %s ms, %s (goal: under 3000)',
+      (await pageLoad()).toFixed(0),
+      pictures,
+    );
   } catch (e) {
     console.log('  page load: no figure (%s)', e.message.split('\n')[0]);
   }
-  const env = {...process.env, FAKE_CLOCK: '1'};
+  const env = { ...process.env, FAKE_CLOCK: '1' };
   const wasm = bestTime(process.execPath, [path.join(site, 'xornet.js')], env);
   const program = path.join(native, 'xornet', 'xornet');
   if (fs.existsSync(program)) {
-    const nativeTime = bestTime(program, [], {...env, LD_PRELOAD: path.join(native, 'tests', 'libfakeclock.so')});
+    const nativeTime = bestTime(program, [], {
+      ...env,
+      LD_PRELOAD: path.join(native, 'tests', 'libfakeclock.so'),
+    });
     const startup = bestTime(process.execPath, ['-e', '0'], env);
-    console.log('  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms ' +
-                '(node itself starts in %s ms), native %s ms (%sx)', wasm.toFixed(0),
-                startup.toFixed(0), nativeTime.toFixed(0), (wasm / nativeTime).toFixed(2));
+    console.log(
+      '  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms ' +
+        '(node itself starts in %s ms), native %s ms (%sx)',
+      wasm.toFixed(0),
+      startup.toFixed(0),
+      nativeTime.toFixed(0),
+      (wasm / nativeTime).toFixed(2),
+    );
   } else {
-    console.log('  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms (no native build at %s)',
-                wasm.toFixed(0), native);
+    console.log(
+      '  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms (no native build at %s)',
+      wasm.toFixed(0),
+      native,
+    );
   }
   // Beside it the native build that computes the extended format in software too, if built.
   const soft = path.join(root, 'build', 'soft', 'xornet', 'xornet');
   const clockLib = path.join(native, 'tests', 'libfakeclock.so');
   if (fs.existsSync(soft) && fs.existsSync(clockLib))
-    console.log('  the same run of the native build with the extended format in software: %s ms',
-                bestTime(soft, [], {...env, LD_PRELOAD: clockLib}).toFixed(0));
+    console.log(
+      '  the same run of the native build with the extended format in software: %s ms',
+      bestTime(soft, [], { ...env, LD_PRELOAD: clockLib }).toFixed(0),
+    );
   console.log('  transfer size of each page, gzip-compressed (goal: under 300 KB):');
-  for (const p of programs) console.log('    %s %s KB', p.padEnd(10), (pageWeight(p) / 1024).toFixed(1));
+  for (const p of programs)
+    console.log('    %s %s KB', p.padEnd(10), (pageWeight(p) / 1024).toFixed(1));
 }
 
-main().catch(e => { console.error(e); process.exit(1); });
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -3,17 +3,19 @@
 // calls back when a line or a byte is there.  Under node, with no page, the three streams
 // are node's own, as files or pipes, so that the build can be compared with the native one.
 mergeInto(LibraryManager.library, {
-  $pageTerminal: function() {
+  $pageTerminal: function () {
     if (!Module['terminal']) Module['terminal'] = nodeTerminal();
     return Module['terminal'];
   },
   $pageTerminal__deps: ['$nodeTerminal'],
 
-  $nodeTerminal: function() {
+  $nodeTerminal: function () {
     var fs = require('fs');
     return {
-      isTerminal: function(fd) { return false; },
-      write: function(fd, bytes) {
+      isTerminal: function (fd) {
+        return false;
+      },
+      write: function (fd, bytes) {
         for (var done = 0; done < bytes.length;) {
           try {
             done += fs.writeSync(fd, bytes, done, bytes.length - done);
@@ -22,20 +24,25 @@ mergeInto(LibraryManager.library, {
           }
         }
       },
-      readLine: function(capacity, done) {
+      readLine: function (capacity, done) {
         var buffer = Buffer.alloc(capacity);
         for (;;) {
           try {
             done(buffer.subarray(0, fs.readSync(0, buffer, 0, capacity, null)));
             return;
           } catch (e) {
-            if (e.code !== 'EAGAIN') { done(buffer.subarray(0, 0)); return; }
+            if (e.code !== 'EAGAIN') {
+              done(buffer.subarray(0, 0));
+              return;
+            }
           }
         }
       },
-      setRaw: function(on) {},
-      readByte: function(waitMs, done) { done(-2); },
-      clock: function() {
+      setRaw: function (on) {},
+      readByte: function (waitMs, done) {
+        done(-2);
+      },
+      clock: function () {
         var fixed = process.env['FAKE_CLOCK'];
         return fixed !== undefined ? Number(fixed) : Date.now() / 1000;
       },
@@ -47,15 +54,18 @@ mergeInto(LibraryManager.library, {
   // does: standard output written out, then the exit status.  An end of the run (the
   // runtime throws to unwind it) is no error.
   $resume__deps: ['exit'],
-  $resume: function(wakeUp, value) {
+  $resume: function (wakeUp, value) {
     if (!Asyncify.asyncPromiseHandlers) {
-      Asyncify.whenDone().then(function(status) {
-        try {
-          _exit(status);
-        } catch (e) {
-          if (!(e instanceof ExitStatus)) throw e;
-        }
-      }, function() {});
+      Asyncify.whenDone().then(
+        function (status) {
+          try {
+            _exit(status);
+          } catch (e) {
+            if (!(e instanceof ExitStatus)) throw e;
+          }
+        },
+        function () {},
+      );
     }
     try {
       wakeUp(value);
@@ -65,17 +75,19 @@ mergeInto(LibraryManager.library, {
   },
 
   web_is_terminal__deps: ['$pageTerminal'],
-  web_is_terminal: function(fd) { return pageTerminal().isTerminal(fd) ? 1 : 0; },
+  web_is_terminal: function (fd) {
+    return pageTerminal().isTerminal(fd) ? 1 : 0;
+  },
 
   web_write__deps: ['$pageTerminal'],
-  web_write: function(fd, text, length) {
+  web_write: function (fd, text, length) {
     pageTerminal().write(fd, HEAPU8.slice(text, text + length));
   },
 
   web_read_line__deps: ['$pageTerminal', '$resume'],
-  web_read_line: function(buffer, capacity) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      pageTerminal().readLine(capacity, function(bytes) {
+  web_read_line: function (buffer, capacity) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      pageTerminal().readLine(capacity, function (bytes) {
         HEAPU8.set(bytes, buffer);
         resume(wakeUp, bytes.length);
       });
@@ -83,15 +95,21 @@ mergeInto(LibraryManager.library, {
   },
 
   web_set_raw__deps: ['$pageTerminal'],
-  web_set_raw: function(on) { pageTerminal().setRaw(on !== 0); },
+  web_set_raw: function (on) {
+    pageTerminal().setRaw(on !== 0);
+  },
 
   web_read_byte__deps: ['$pageTerminal', '$resume'],
-  web_read_byte: function(waitMs) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      pageTerminal().readByte(waitMs, function(b) { resume(wakeUp, b); });
+  web_read_byte: function (waitMs) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      pageTerminal().readByte(waitMs, function (b) {
+        resume(wakeUp, b);
+      });
     });
   },
 
   web_clock__deps: ['$pageTerminal'],
-  web_clock: function() { return pageTerminal().clock(); },
+  web_clock: function () {
+    return pageTerminal().clock();
+  },
 });

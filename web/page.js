@@ -24,9 +24,10 @@
     const keys = [];
     for (let i = 0; i < bytes.length;) {
       let end = i + 1;
-      if (bytes[i] === 27 && (bytes[end] === 91 || bytes[end] === 79)) {  // ESC [ or ESC O
+      if (bytes[i] === 27 && (bytes[end] === 91 || bytes[end] === 79)) {
+        // ESC [ or ESC O
         end++;
-        if (bytes[i + 1] === 91 && bytes[end] === 91) end++;  // ESC [ [ letter
+        if (bytes[i + 1] === 91 && bytes[end] === 91) end++; // ESC [ [ letter
         while (end < bytes.length && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) end++;
         end = Math.min(end + 1, bytes.length);
       } else if (bytes[i] === 27 && end < bytes.length && bytes[end] !== 27) {
@@ -44,13 +45,18 @@
     const givenInput = params.get('input') || '';
 
     const term = new Terminal({
-      cols: 80, rows: 25, scrollback: 40000, convertEol: false,
-      fontFamily: 'monospace', fontSize: 15,
+      cols: 80,
+      rows: 25,
+      scrollback: 40000,
+      convertEol: false,
+      fontFamily: 'monospace',
+      fontSize: 15,
     });
     term.open(document.getElementById('terminal'));
     // Shift+Tab, and Tab once the run has ended, move the focus on instead of typing.
-    term.attachCustomKeyEventHandler(e =>
-      !(e.key === 'Tab' && (e.shiftKey || (run !== null && run.over))));
+    term.attachCustomKeyEventHandler(
+      (e) => !(e.key === 'Tab' && (e.shiftKey || (run !== null && run.over))),
+    );
     term.focus();
 
     const statusLine = document.getElementById('status');
@@ -58,7 +64,7 @@
     const link = document.getElementById('link');
     const again = document.getElementById('again');
 
-    let run = null;  // the run on the page now
+    let run = null; // the run on the page now
 
     function newRun() {
       if (run) run.over = true;
@@ -68,8 +74,18 @@
       const startMs = Date.now();
       const clock = fixedClock !== null ? fixedClock : Math.floor(startMs / 1000);
       const r = {
-        over: false, status: null, clock, typed: givenInput, presses: [], keys: keyPresses(givenInput),
-        shown: [], unshown: [], unshownLength: 0, request: null, timer: null, waiting: false,
+        over: false,
+        status: null,
+        clock,
+        typed: givenInput,
+        presses: [],
+        keys: keyPresses(givenInput),
+        shown: [],
+        unshown: [],
+        unshownLength: 0,
+        request: null,
+        timer: null,
+        waiting: false,
         pictures: null,
       };
       run = r;
@@ -80,12 +96,15 @@
 
       // The screen takes output in pieces as the program writes them, handed on when it
       // waits or ends, or when enough has gathered.
-      const tty = new LineDiscipline(bytes => {
-        r.shown.push(bytes);
-        r.unshown.push(bytes);
-        r.unshownLength += bytes.length;
-        if (r.unshownLength > 65536) showOutput(r);
-      }, signal => end(r, 128 + signal));
+      const tty = new LineDiscipline(
+        (bytes) => {
+          r.shown.push(bytes);
+          r.unshown.push(bytes);
+          r.unshownLength += bytes.length;
+          if (r.unshownLength > 65536) showOutput(r);
+        },
+        (signal) => end(r, 128 + signal),
+      );
       r.tty = tty;
 
       const pictures = document.getElementById('pictures');
@@ -93,15 +112,18 @@
       if (window.NeuroPictures) r.pictures = window.NeuroPictures.create(program, pictures);
 
       const terminal = {
-        isTerminal: fd => true,
+        isTerminal: (fd) => true,
         write(fd, bytes) {
           if (r.over) return;
           if (r.pictures) r.pictures.output(byteText(bytes));
           tty.output(bytes);
         },
-        readLine(capacity, done) { r.request = {line: true, capacity, done}; serve(r); },
+        readLine(capacity, done) {
+          r.request = { line: true, capacity, done };
+          serve(r);
+        },
         readByte(waitMs, done) {
-          r.request = {line: false, waitMs, done};
+          r.request = { line: false, waitMs, done };
           if (waitMs >= 0) {
             r.timer = setTimeout(() => {
               r.timer = null;
@@ -113,15 +135,16 @@
           }
           serve(r);
         },
-        setRaw: on => tty.setRaw(on),
-        clock: () => fixedClock !== null ? fixedClock : clock + Math.floor((Date.now() - startMs) / 1000),
+        setRaw: (on) => tty.setRaw(on),
+        clock: () =>
+          fixedClock !== null ? fixedClock : clock + Math.floor((Date.now() - startMs) / 1000),
       };
       NeuroProgram({
         terminal,
-        onExit: status => end(r, status),
+        onExit: (status) => end(r, status),
         onAbort: () => end(r, null),
-        print: text => console.log(text),
-        printErr: text => console.error(text),
+        print: (text) => console.log(text),
+        printErr: (text) => console.error(text),
       });
     }
 
@@ -129,7 +152,10 @@
       if (r.unshown.length === 0) return;
       const all = new Uint8Array(r.unshownLength);
       let at = 0;
-      for (const b of r.unshown) { all.set(b, at); at += b.length; }
+      for (const b of r.unshown) {
+        all.set(b, at);
+        at += b.length;
+      }
       r.unshown = [];
       r.unshownLength = 0;
       term.write(all);
@@ -144,7 +170,10 @@
         if (got !== null && got !== -1) {
           r.request = null;
           r.waiting = false;
-          if (r.timer !== null) { clearTimeout(r.timer); r.timer = null; }
+          if (r.timer !== null) {
+            clearTimeout(r.timer);
+            r.timer = null;
+          }
           if (r.pictures) r.pictures.input(q.line ? byteText(got) : String.fromCharCode(got));
           q.done(got);
           return;
@@ -168,7 +197,8 @@
       if (r.timer !== null) clearTimeout(r.timer);
       showOutput(r);
       if (r.pictures) r.pictures.end(status);
-      statusLine.textContent = status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
+      statusLine.textContent =
+        status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
       again.hidden = false;
     }
 
@@ -178,7 +208,7 @@
       link.href = url.href;
     }
 
-    term.onData(data => {
+    term.onData((data) => {
       const r = run;
       if (!r || r.over) return;
       r.typed += data;
@@ -194,11 +224,17 @@
       const parts = run ? run.shown : [];
       const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
       let at = 0;
-      for (const b of parts) { all.set(b, at); at += b.length; }
+      for (const b of parts) {
+        all.set(b, at);
+        at += b.length;
+      }
       return all;
     }
 
-    again.addEventListener('click', () => { newRun(); term.focus(); });
+    again.addEventListener('click', () => {
+      newRun();
+      term.focus();
+    });
     document.getElementById('copy').addEventListener('click', () => {
       const text = new TextDecoder().decode(transcript());
       if (navigator.clipboard && navigator.clipboard.writeText) {
@@ -209,7 +245,7 @@
     });
     document.getElementById('download').addEventListener('click', () => {
       const a = document.createElement('a');
-      a.href = URL.createObjectURL(new Blob([transcript()], {type: 'text/plain'}));
+      a.href = URL.createObjectURL(new Blob([transcript()], { type: 'text/plain' }));
       a.download = program + '-' + run.clock + '.txt';
       document.body.appendChild(a);
       a.click();
@@ -217,7 +253,9 @@
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
     });
     const reader = document.getElementById('reader');
-    reader.addEventListener('change', () => { term.options.screenReaderMode = reader.checked; });
+    reader.addEventListener('change', () => {
+      term.options.screenReaderMode = reader.checked;
+    });
 
     function copyByHand(text) {
       const area = document.createElement('textarea');
@@ -231,20 +269,28 @@
 
     // What the tests and the benchmark look at.
     window.neuroPage = {
-      get waiting() { return run !== null && run.waiting; },
-      get over() { return run !== null && run.over; },
-      get status() { return run ? run.status : null; },
-      get clock() { return run ? run.clock : null; },
+      get waiting() {
+        return run !== null && run.waiting;
+      },
+      get over() {
+        return run !== null && run.over;
+      },
+      get status() {
+        return run ? run.status : null;
+      },
+      get clock() {
+        return run ? run.clock : null;
+      },
       transcript: () => byteText(transcript()),
       // What each key press sent, as one byte a character.
-      presses: () => run ? run.presses.map(p => byteText(encoder.encode(p))) : [],
+      presses: () => (run ? run.presses.map((p) => byteText(encoder.encode(p))) : []),
       link: () => link.href,
       // The values the pictures read from the run, or null on a page without them.
-      pictureData: () => run && run.pictures ? run.pictures.data() : null,
+      pictureData: () => (run && run.pictures ? run.pictures.data() : null),
     };
 
     newRun();
   }
 
-  window.NeuroPage = {start, keyPresses};
+  window.NeuroPage = { start, keyPresses };
 })();

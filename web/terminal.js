@@ -12,17 +12,37 @@
 (function (global) {
   'use strict';
 
-  const INTR = 3, QUIT = 28, SUSP = 26, ERASE = 127, KILL = 21, WERASE = 23, EOF = 4,
-    EOL = 0, LNEXT = 22, REPRINT = 18, START = 17, STOP = 19, NL = 10, CR = 13, TAB = 9,
+  const INTR = 3,
+    QUIT = 28,
+    SUSP = 26,
+    ERASE = 127,
+    KILL = 21,
+    WERASE = 23,
+    EOF = 4,
+    EOL = 0,
+    LNEXT = 22,
+    REPRINT = 18,
+    START = 17,
+    STOP = 19,
+    NL = 10,
+    CR = 13,
+    TAB = 9,
     BS = 8;
-  const SIGINT = 2, SIGQUIT = 3;
+  const SIGINT = 2,
+    SIGQUIT = 3;
 
   // The kernel's own character classes (Latin-1): 128 to 159 are in none, so they echo
   // as they are and take a column; the accented letters are letters.
-  function isControl(c) { return c < 32 || c === 127; }
+  function isControl(c) {
+    return c < 32 || c === 127;
+  }
   function isAlnum(c) {
-    return (c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122) ||
-      (c >= 192 && c !== 215 && c !== 247);
+    return (
+      (c >= 48 && c <= 57) ||
+      (c >= 65 && c <= 90) ||
+      (c >= 97 && c <= 122) ||
+      (c >= 192 && c !== 215 && c !== 247)
+    );
   }
 
   class LineDiscipline {
@@ -31,12 +51,12 @@
       this.show = show;
       this.signal = signal;
       this.raw = false;
-      this.line = [];          // the line being typed
-      this.lines = [];         // ended lines not yet read: {bytes, eof}
-      this.rawBytes = [];      // bytes typed in raw mode, not yet read
-      this.column = 0;         // the screen column output has reached
-      this.lineColumn = 0;     // the column where the line being typed began
-      this.quoteNext = false;  // after Ctrl-V
+      this.line = []; // the line being typed
+      this.lines = []; // ended lines not yet read: {bytes, eof}
+      this.rawBytes = []; // bytes typed in raw mode, not yet read
+      this.column = 0; // the screen column output has reached
+      this.lineColumn = 0; // the column where the line being typed began
+      this.quoteNext = false; // after Ctrl-V
     }
 
     // ---- Output ----------------------------------------------------------------------
@@ -55,8 +75,9 @@
       out.push(c);
       if (c === CR) this.column = this.lineColumn = 0;
       else if (c === TAB) this.column = (this.column | 7) + 1;
-      else if (c === BS) { if (this.column > 0) this.column--; }
-      else if (!isControl(c)) this.column++;
+      else if (c === BS) {
+        if (this.column > 0) this.column--;
+      } else if (!isControl(c)) this.column++;
     }
 
     // A typed byte as echo shows it: a control character as ^ and its letter.
@@ -82,7 +103,7 @@
         this.lines = [];
         this.line = [];
       } else if (this.rawBytes.length > 0) {
-        this.lines.push({bytes: this.rawBytes, eof: false});
+        this.lines.push({ bytes: this.rawBytes, eof: false });
         this.rawBytes = [];
       }
     }
@@ -99,7 +120,9 @@
     }
 
     // The next raw byte, or -1.
-    takeByte() { return this.rawBytes.length > 0 ? this.rawBytes.shift() : -1; }
+    takeByte() {
+      return this.rawBytes.length > 0 ? this.rawBytes.shift() : -1;
+    }
 
     // ---- Typed bytes -------------------------------------------------------------------
     // A signal key ends the run, after its echo: what was typed after it is lost.
@@ -122,7 +145,7 @@
         return 0;
       }
       if (c === CR) c = NL;
-      if (c === START || c === STOP) return 0;  // flow control
+      if (c === START || c === STOP) return 0; // flow control
       if (c === INTR || c === QUIT || c === SUSP) {
         this.line = [];
         this.lines = [];
@@ -136,7 +159,7 @@
       }
       if (c === LNEXT) {
         this.quoteNext = true;
-        out.push(94, BS);  // a ^ to type over
+        out.push(94, BS); // a ^ to type over
         return 0;
       }
       if (c === REPRINT) {
@@ -165,7 +188,7 @@
     }
 
     endLine(eof) {
-      this.lines.push({bytes: this.line, eof});
+      this.lines.push({ bytes: this.line, eof });
       this.line = [];
     }
 
@@ -201,7 +224,10 @@
       let afterTab = false;
       for (let i = this.line.length - 1; i >= 0; i--) {
         const c = this.line[i];
-        if (c === TAB) { afterTab = true; break; }
+        if (c === TAB) {
+          afterTab = true;
+          break;
+        }
         width += isControl(c) ? 2 : 1;
       }
       if (!afterTab) width += this.lineColumn;
@@ -212,5 +238,5 @@
   }
 
   global.LineDiscipline = LineDiscipline;
-  if (typeof module === 'object' && module.exports) module.exports = {LineDiscipline};
+  if (typeof module === 'object' && module.exports) module.exports = { LineDiscipline };
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -19,95 +19,309 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {chromium} = require('playwright-core');
+const { chromium } = require('playwright-core');
 const support = require('./support');
 
-const [site, native] = process.argv.slice(2, 4).map(p => path.resolve(p));
-const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
+const [site, native] = process.argv.slice(2, 4).map((p) => path.resolve(p));
+const only = process.argv.includes('--only')
+  ? process.argv[process.argv.indexOf('--only') + 1]
+  : null;
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-const type = text => [...text];  // one key press a character
-const enter = t => [...type(t), 'Enter'];
+const type = (text) => [...text]; // one key press a character
+const enter = (t) => [...type(t), 'Enter'];
 
 const stepnetCosts = ['12 13.5 16 23', '14 9.5 21 11', '7 18 12.5 15', '20 16.25 8 13'];
 const sessions = [
-  {name: 'tlunit computes and, typed with corrections', program: 'tlunit', clock: 0, pictures: true,
-   keys: [...type('12'), 'Backspace', 'Enter', ...type('x'), 'Backspace', ...enter('1'),
-          ...type('1.5'), 'Enter'],
-   expect: ['       0           1          0\r\n', '       1           1          1\r\n'], status: 0},
-  {name: 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0', program: 'tlunit', clock: 0, file: true,
-   keys: [...enter('0.1'), ...enter('0.2'), ...enter('0.3')],
-   expect: ['       1           1          0\r\n'], status: 0},
-  {name: 'tlunit: Ctrl-U, Ctrl-W and a tab erased; Ctrl-D ends the input', program: 'tlunit', clock: 0,
-   keys: [...type('99'), 'Control+U', ...type('1 2'), 'Control+W', 'Tab', 'Backspace', 'Tab',
-          ...type('x'), 'Backspace', 'Backspace', 'Enter', 'Control+D'],
-   status: 0},
-  {name: 'tlunit: control characters, Ctrl-V, Ctrl-R and bytes above 127 at a number read',
-   program: 'tlunit', clock: 0,
-   keys: ['Control+A', 'Backspace', 'Control+V', 'Control+C', 'Control+B', 'Control+R',
-          'Backspace', 'Backspace', ...type('é€'), 'Backspace', ...type('1'), 'Control+S',
-          'Control+Q', 'Enter', ...enter('2'), 'Control+D'],
-   status: 0},
-  {name: 'ptrain: the and-function in 24 key presses, a cursor key (two) and Ctrl-C among them',
-   program: 'ptrain', clock: 0, pictures: true,
-   keys: [...enter('0'), ...enter('0'), ...enter('0'), ...enter('1'), '1', ...enter('0'),
-          ...enter('0'), ...enter('0'), ...enter('1'), 'ArrowUp', 'Control+C', 'Enter', 'Tab',
-          'F12', 'Delete', 'a', 'Control+D', ...Array(13).fill(' ')],
-   expect: ['The final weights are w1=2.000000 w2=1.000000 w0=-3.000000'], status: 0,
-   replay: true},
-  {name: 'ptrain: random weights, F1 and Home, then Esc ends the run', program: 'ptrain',
-   clock: 1700000000, file: true,
-   keys: [...enter('1'), ...enter('1'), ...enter('1'), ...enter('0'), '2', ...enter('0.5'),
-          'F1', 'Home', 'x', 'Escape'],
-   status: 0, replay: true},
-  {name: 'ptrain: text pasted at a key read, kept for the number reads after it', program: 'ptrain',
-   clock: 0,
-   keys: [...enter('0'), ...enter('0'), ...enter('0'), ...enter('1'), {paste: '10 0\r'},
-          ...enter('0'), ...enter('0'), ...enter('1'), 'Escape'],
-   status: 0},
-  {name: 'ptrain: Ctrl-C at a number read is an interrupt', program: 'ptrain', clock: 0,
-   keys: [...type('1'), 'Control+C'], expect: ['1^C'], status: 130},
-  {name: 'sigmoid: Ctrl-\\ at a number read quits', program: 'sigmoid', clock: 0,
-   keys: [...type('2'), 'Control+Backslash'], expect: ['2^\\'], status: 131},
-  {name: 'ptrain: Esc, then a key, at key reads', program: 'ptrain', clock: 0,
-   keys: [...enter('0 0 0 1'), 'Escape', 'x', ...enter('1'), 'Escape', 'Escape'], status: 0},
-  {name: 'sigmoid with gain 2', program: 'sigmoid', clock: 0, keys: enter('2'), pictures: true,
-   expect: ['IN= -1.00 OUT=0.1192 |     +\r\n', 'IN=  1.00 OUT=0.8808 |                                   +\r\n'],
-   status: 0},
-  {name: 'sigmoid with gain 1e38 stops at the fault', program: 'sigmoid', clock: 0,
-   keys: enter('1e38'), expect: ['Floating point error: Overflow.\r\n'], status: 1},
-  {name: 'sigmoid with gain 200: exp messages on standard error in order', program: 'sigmoid',
-   clock: 0, keys: enter('200'), expect: ['exp: OVERFLOW error'], status: 0},
-  {name: 'slopetab with h = 0.01', program: 'slopetab', clock: 0, keys: enter('0.01'), pictures: true,
-   expect: ['IN= -1.00 OUT=0.2689      increase/h=0.1971  OUT*(1-OUT)=0.1966\r\n'], status: 0},
-  {name: 'slopetab with a step of 0 stops at the fault', program: 'slopetab', clock: 0,
-   keys: enter('0'), expect: ['Floating point error: Domain.\r\n'], status: 1},
-  {name: 'ptrain: Alt-x and Esc typed at a key read, replayed by the link', program: 'ptrain',
-   clock: 0,
-   keys: [...enter('0 0 0 1'), 'x', ...enter('0.5'), 'Alt+x', 'Escape'], status: 0, replay: true},
-  {name: 'xornet at clock 1, factor 2, 5 passes', program: 'xornet', clock: 1, pictures: true,
-   keys: [...enter('2'), ...enter('5')],
-   expect: ['i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n',
-            'w05=   4.78121    w35=  -0.85585    w45=   4.47786'], status: 0},
-  {name: 'xornet: 32767 passes', program: 'xornet', clock: 1, keys: [...enter('1'), ...enter('32767')],
-   expect: ['i=32767 input='], status: 0},
-  {name: 'stepnet, the README matrix', program: 'stepnet', clock: 1700000000, pictures: true,
-   keys: stepnetCosts.flatMap(enter), expect: ['The total cost is 65.7500'], status: 0},
-  {name: 'annealnet, the README matrix', program: 'annealnet', clock: 1700000000, pictures: true,
-   keys: stepnetCosts.flatMap(enter), expect: ['The total cost is 64.2500'], status: 0},
-  {name: 'gradenet, the README matrix', program: 'gradenet', clock: 1700000000, file: true, pictures: true,
-   keys: stepnetCosts.flatMap(enter),
-   expect: [' 1  0  0  0 \r\n 0  1  0  0 \r\n 0  0  1  0 \r\n 0  0  0  1 \r\n'], status: 0},
-  {name: 'recallnet, the README patterns', program: 'recallnet', clock: 12345, pictures: true,
-   keys: ['0 1 1 1 0 0 1 0', '1 0 0 1 1 0 0 1', '1 1 0 0 0 1 1 0', '0 0 1 1 0 0 1 0'].flatMap(enter),
-   expect: ['The final pattern is\r\n0 1 1 1 0 0 1 0 '], status: 0},
-  {name: 'recallnet without a stable state', program: 'recallnet', clock: 12345,
-   keys: ['0 1 1 1 0 0 1 0', '1 0 0 1 1 200 0 1', '1 1 0 0 -200 -200 1 0', '0 0 1 1 0 0 1 0'].flatMap(enter),
-   expect: ['No stable state after 62730 updates.\r\n'], status: 2},
+  {
+    name: 'tlunit computes and, typed with corrections',
+    program: 'tlunit',
+    clock: 0,
+    pictures: true,
+    keys: [
+      ...type('12'),
+      'Backspace',
+      'Enter',
+      ...type('x'),
+      'Backspace',
+      ...enter('1'),
+      ...type('1.5'),
+      'Enter',
+    ],
+    expect: ['       0           1          0\r\n', '       1           1          1\r\n'],
+    status: 0,
+  },
+  {
+    name: 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0',
+    program: 'tlunit',
+    clock: 0,
+    file: true,
+    keys: [...enter('0.1'), ...enter('0.2'), ...enter('0.3')],
+    expect: ['       1           1          0\r\n'],
+    status: 0,
+  },
+  {
+    name: 'tlunit: Ctrl-U, Ctrl-W and a tab erased; Ctrl-D ends the input',
+    program: 'tlunit',
+    clock: 0,
+    keys: [
+      ...type('99'),
+      'Control+U',
+      ...type('1 2'),
+      'Control+W',
+      'Tab',
+      'Backspace',
+      'Tab',
+      ...type('x'),
+      'Backspace',
+      'Backspace',
+      'Enter',
+      'Control+D',
+    ],
+    status: 0,
+  },
+  {
+    name: 'tlunit: control characters, Ctrl-V, Ctrl-R and bytes above 127 at a number read',
+    program: 'tlunit',
+    clock: 0,
+    keys: [
+      'Control+A',
+      'Backspace',
+      'Control+V',
+      'Control+C',
+      'Control+B',
+      'Control+R',
+      'Backspace',
+      'Backspace',
+      ...type('é€'),
+      'Backspace',
+      ...type('1'),
+      'Control+S',
+      'Control+Q',
+      'Enter',
+      ...enter('2'),
+      'Control+D',
+    ],
+    status: 0,
+  },
+  {
+    name: 'ptrain: the and-function in 24 key presses, a cursor key (two) and Ctrl-C among them',
+    program: 'ptrain',
+    clock: 0,
+    pictures: true,
+    keys: [
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('1'),
+      '1',
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('1'),
+      'ArrowUp',
+      'Control+C',
+      'Enter',
+      'Tab',
+      'F12',
+      'Delete',
+      'a',
+      'Control+D',
+      ...Array(13).fill(' '),
+    ],
+    expect: ['The final weights are w1=2.000000 w2=1.000000 w0=-3.000000'],
+    status: 0,
+    replay: true,
+  },
+  {
+    name: 'ptrain: random weights, F1 and Home, then Esc ends the run',
+    program: 'ptrain',
+    clock: 1700000000,
+    file: true,
+    keys: [
+      ...enter('1'),
+      ...enter('1'),
+      ...enter('1'),
+      ...enter('0'),
+      '2',
+      ...enter('0.5'),
+      'F1',
+      'Home',
+      'x',
+      'Escape',
+    ],
+    status: 0,
+    replay: true,
+  },
+  {
+    name: 'ptrain: text pasted at a key read, kept for the number reads after it',
+    program: 'ptrain',
+    clock: 0,
+    keys: [
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('1'),
+      { paste: '10 0\r' },
+      ...enter('0'),
+      ...enter('0'),
+      ...enter('1'),
+      'Escape',
+    ],
+    status: 0,
+  },
+  {
+    name: 'ptrain: Ctrl-C at a number read is an interrupt',
+    program: 'ptrain',
+    clock: 0,
+    keys: [...type('1'), 'Control+C'],
+    expect: ['1^C'],
+    status: 130,
+  },
+  {
+    name: 'sigmoid: Ctrl-\\ at a number read quits',
+    program: 'sigmoid',
+    clock: 0,
+    keys: [...type('2'), 'Control+Backslash'],
+    expect: ['2^\\'],
+    status: 131,
+  },
+  {
+    name: 'ptrain: Esc, then a key, at key reads',
+    program: 'ptrain',
+    clock: 0,
+    keys: [...enter('0 0 0 1'), 'Escape', 'x', ...enter('1'), 'Escape', 'Escape'],
+    status: 0,
+  },
+  {
+    name: 'sigmoid with gain 2',
+    program: 'sigmoid',
+    clock: 0,
+    keys: enter('2'),
+    pictures: true,
+    expect: [
+      'IN= -1.00 OUT=0.1192 |     +\r\n',
+      'IN=  1.00 OUT=0.8808 |                                   +\r\n',
+    ],
+    status: 0,
+  },
+  {
+    name: 'sigmoid with gain 1e38 stops at the fault',
+    program: 'sigmoid',
+    clock: 0,
+    keys: enter('1e38'),
+    expect: ['Floating point error: Overflow.\r\n'],
+    status: 1,
+  },
+  {
+    name: 'sigmoid with gain 200: exp messages on standard error in order',
+    program: 'sigmoid',
+    clock: 0,
+    keys: enter('200'),
+    expect: ['exp: OVERFLOW error'],
+    status: 0,
+  },
+  {
+    name: 'slopetab with h = 0.01',
+    program: 'slopetab',
+    clock: 0,
+    keys: enter('0.01'),
+    pictures: true,
+    expect: ['IN= -1.00 OUT=0.2689      increase/h=0.1971  OUT*(1-OUT)=0.1966\r\n'],
+    status: 0,
+  },
+  {
+    name: 'slopetab with a step of 0 stops at the fault',
+    program: 'slopetab',
+    clock: 0,
+    keys: enter('0'),
+    expect: ['Floating point error: Domain.\r\n'],
+    status: 1,
+  },
+  {
+    name: 'ptrain: Alt-x and Esc typed at a key read, replayed by the link',
+    program: 'ptrain',
+    clock: 0,
+    keys: [...enter('0 0 0 1'), 'x', ...enter('0.5'), 'Alt+x', 'Escape'],
+    status: 0,
+    replay: true,
+  },
+  {
+    name: 'xornet at clock 1, factor 2, 5 passes',
+    program: 'xornet',
+    clock: 1,
+    pictures: true,
+    keys: [...enter('2'), ...enter('5')],
+    expect: [
+      'i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n',
+      'w05=   4.78121    w35=  -0.85585    w45=   4.47786',
+    ],
+    status: 0,
+  },
+  {
+    name: 'xornet: 32767 passes',
+    program: 'xornet',
+    clock: 1,
+    keys: [...enter('1'), ...enter('32767')],
+    expect: ['i=32767 input='],
+    status: 0,
+  },
+  {
+    name: 'stepnet, the README matrix',
+    program: 'stepnet',
+    clock: 1700000000,
+    pictures: true,
+    keys: stepnetCosts.flatMap(enter),
+    expect: ['The total cost is 65.7500'],
+    status: 0,
+  },
+  {
+    name: 'annealnet, the README matrix',
+    program: 'annealnet',
+    clock: 1700000000,
+    pictures: true,
+    keys: stepnetCosts.flatMap(enter),
+    expect: ['The total cost is 64.2500'],
+    status: 0,
+  },
+  {
+    name: 'gradenet, the README matrix',
+    program: 'gradenet',
+    clock: 1700000000,
+    file: true,
+    pictures: true,
+    keys: stepnetCosts.flatMap(enter),
+    expect: [' 1  0  0  0 \r\n 0  1  0  0 \r\n 0  0  1  0 \r\n 0  0  0  1 \r\n'],
+    status: 0,
+  },
+  {
+    name: 'recallnet, the README patterns',
+    program: 'recallnet',
+    clock: 12345,
+    pictures: true,
+    keys: ['0 1 1 1 0 0 1 0', '1 0 0 1 1 0 0 1', '1 1 0 0 0 1 1 0', '0 0 1 1 0 0 1 0'].flatMap(
+      enter,
+    ),
+    expect: ['The final pattern is\r\n0 1 1 1 0 0 1 0 '],
+    status: 0,
+  },
+  {
+    name: 'recallnet without a stable state',
+    program: 'recallnet',
+    clock: 12345,
+    keys: [
+      '0 1 1 1 0 0 1 0',
+      '1 0 0 1 1 200 0 1',
+      '1 1 0 0 -200 -200 1 0',
+      '0 0 1 1 0 0 1 0',
+    ].flatMap(enter),
+    expect: ['No stable state after 62730 updates.\r\n'],
+    status: 2,
+  },
 ];
 
 // ---- The pages' server: plain static files --------------------------------------------
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 function serve(root) {
   const server = http.createServer((req, res) => {
     const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -116,42 +330,61 @@ function serve(root) {
       res.end();
       return;
     }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---- The browser side -------------------------------------------------------------------
-const untilWaiting = page =>
-  page.waitForFunction(() => window.neuroPage && (neuroPage.waiting || neuroPage.over), null,
-                       {polling: 5, timeout: 60000});
+const untilWaiting = (page) =>
+  page.waitForFunction(() => window.neuroPage && (neuroPage.waiting || neuroPage.over), null, {
+    polling: 5,
+    timeout: 60000,
+  });
 
 async function runInPage(page, url, keys) {
   await page.goto(url);
   for (const key of keys) {
     await untilWaiting(page);
     if (await page.evaluate(() => neuroPage.over)) break;
-    if (typeof key === 'object') await page.keyboard.insertText(key.paste);  // at once
-    else if ([...key].length === 1) await page.keyboard.type(key);  // a character, on a US keyboard or not
+    if (typeof key === 'object')
+      await page.keyboard.insertText(key.paste); // at once
+    else if ([...key].length === 1)
+      await page.keyboard.type(key); // a character, on a US keyboard or not
     else await page.keyboard.press(key);
   }
   try {
-    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20, timeout: 60000});
+    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {
+      polling: 20,
+      timeout: 60000,
+    });
   } catch (e) {
     const screen = await page.evaluate(() => window.neuroPage && neuroPage.transcript());
-    throw new Error('the run did not end; the screen: ' + JSON.stringify(screen && screen.slice(-300)));
+    throw new Error(
+      'the run did not end; the screen: ' + JSON.stringify(screen && screen.slice(-300)),
+    );
   }
-  return page.evaluate(() => ({screen: neuroPage.transcript(), status: neuroPage.status,
-                               presses: neuroPage.presses(), link: neuroPage.link()}));
+  return page.evaluate(() => ({
+    screen: neuroPage.transcript(),
+    status: neuroPage.status,
+    presses: neuroPage.presses(),
+    link: neuroPage.link(),
+  }));
 }
 
 function firstDifference(a, b) {
   let i = 0;
   while (i < a.length && i < b.length && a[i] === b[i]) i++;
   const from = Math.max(0, i - 60);
-  return 'at byte ' + i + ':\n    native:  ' + JSON.stringify(a.slice(from, i + 60)) +
-    '\n    browser: ' + JSON.stringify(b.slice(from, i + 60));
+  return (
+    'at byte ' +
+    i +
+    ':\n    native:  ' +
+    JSON.stringify(a.slice(from, i + 60)) +
+    '\n    browser: ' +
+    JSON.stringify(b.slice(from, i + 60))
+  );
 }
 
 // ---- The pictures beside the terminal ------------------------------------------------------
@@ -162,26 +395,39 @@ function firstDifference(a, b) {
 const shots = path.resolve(process.env.SCREENSHOTS || path.join(site, '..', 'page-screenshots'));
 
 function typedText(keys) {
-  return keys.map(k => typeof k === 'object' ? k.paste : k === 'Enter' ? '\n' : [...k].length === 1 ? k : '').join('');
+  return keys
+    .map((k) =>
+      typeof k === 'object' ? k.paste : k === 'Enter' ? '\n' : [...k].length === 1 ? k : '',
+    )
+    .join('');
 }
 
 async function checkPictures(page, s, got) {
-  const {read, fault} = await import('./transcript_reading.mjs');
+  const { read, fault } = await import('./transcript_reading.mjs');
   const problems = [];
-  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.evaluate(
+    () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))),
+  );
   const data = await page.evaluate(() => neuroPage.pictureData());
   if (data === null) return ['the page has no pictures'];
   const text = got.screen.replace(/\x1b\[H\x1b\[2J/g, '').replace(/\r/g, '');
-  const expected = JSON.parse(JSON.stringify({...read[s.program](text, typedText(s.keys)),
-                                              fault: fault(text), status: got.status}));
+  const expected = JSON.parse(
+    JSON.stringify({
+      ...read[s.program](text, typedText(s.keys)),
+      fault: fault(text),
+      status: got.status,
+    }),
+  );
   try {
     require('assert').deepStrictEqual(data, expected);
   } catch (e) {
-    problems.push('the pictures read other values than the transcript holds:\n' + e.message.slice(0, 1500));
+    problems.push(
+      'the pictures read other values than the transcript holds:\n' + e.message.slice(0, 1500),
+    );
   }
-  fs.mkdirSync(shots, {recursive: true});
+  fs.mkdirSync(shots, { recursive: true });
   const file = path.join(shots, s.program + '.png');
-  await page.screenshot({path: file, fullPage: true});
+  await page.screenshot({ path: file, fullPage: true });
   const share = await support.inked(page, await page.locator('#pictures').screenshot());
   if (!(share > 0.01)) problems.push('the pictures are blank in ' + file);
   return problems;
@@ -189,138 +435,212 @@ async function checkPictures(page, s, got) {
 
 // ---- The pages as a user meets them, keyboard alone ------------------------------------
 const checks = [
-  ['the index lists the nine programs, each with its page and its manual page', async page => {
-    await page.goto('file://' + site + '/index.html');
-    const links = await page.evaluate(() => [...document.querySelectorAll('a')].map(a => a.getAttribute('href')));
-    const problems = [];
-    for (const p of ['tlunit', 'ptrain', 'sigmoid', 'slopetab', 'xornet', 'annealnet', 'stepnet', 'gradenet', 'recallnet'])
-      for (const href of [p + '.html', 'man/' + p + '.html'])
-        if (!links.includes(href) || !fs.existsSync(path.join(site, href))) problems.push('no ' + href);
-    return problems;
-  }],
-  ['the terminal has the focus; Shift+Tab reaches the screen reader mode, Space switches it on', async page => {
-    await page.goto('file://' + site + '/sigmoid.html?clock=0');
-    await untilWaiting(page);
-    const problems = [];
-    if (!await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')))
-      problems.push('the terminal does not have the focus');
-    await page.keyboard.press('Shift+Tab');
-    await page.keyboard.press('Space');
-    if (!await page.evaluate(() => document.getElementById('reader').checked))
-      problems.push('Shift+Tab and Space did not switch the screen reader mode on');
-    else if (!await page.waitForSelector('.xterm-accessibility', {timeout: 5000}).catch(() => null))
-      problems.push('the terminal has no screen reader tree');
-    return problems;
-  }],
-  ['Download and Copy give the transcript; Run again runs the link\'s input again', async (page, base) => {
-    await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
-    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
-    const screen = await page.evaluate(() => neuroPage.transcript());
-    const problems = [];
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-    const file = fs.readFileSync(await download.path()).toString('latin1');
-    if (file !== screen) problems.push('the download is not the transcript ' + firstDifference(screen, file));
-    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {origin: base.slice(0, -1)});
-    await page.click('#copy');
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    if (copied !== screen) problems.push('Copy does not give the transcript ' + firstDifference(screen, copied));
-    if (!screen.includes('i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n'))
-      problems.push('the input of the URL was not typed');
-    await page.focus('#again');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => neuroPage.over, null, {polling: 20});
-    const again = await page.evaluate(() => neuroPage.transcript());
-    if (again !== screen) problems.push('Run again shows another run ' + firstDifference(screen, again));
-    return problems;
-  }],
-  ['a run on the browser\'s clock: its link holds the clock it started from and replays it', async page => {
-    const before = Math.floor(Date.now() / 1000);
-    await page.goto('file://' + site + '/xornet.html?input=' + encodeURIComponent('2\n5\n'));
-    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
-    const first = await page.evaluate(() => ({screen: neuroPage.transcript(), link: neuroPage.link(),
-                                              clock: neuroPage.clock}));
-    const problems = [];
-    if (first.clock < before || first.clock > Math.floor(Date.now() / 1000)) problems.push('the clock ' + first.clock + ' is not now');
-    if (!first.link.includes('clock=' + first.clock + '&')) problems.push('the link ' + first.link + ' lacks the clock');
-    await page.goto(first.link);
-    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {polling: 20});
-    const again = await page.evaluate(() => neuroPage.transcript());
-    if (again !== first.screen) problems.push('the link replays another run ' + firstDifference(first.screen, again));
-    return problems;
-  }],
+  [
+    'the index lists the nine programs, each with its page and its manual page',
+    async (page) => {
+      await page.goto('file://' + site + '/index.html');
+      const links = await page.evaluate(() =>
+        [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')),
+      );
+      const problems = [];
+      for (const p of [
+        'tlunit',
+        'ptrain',
+        'sigmoid',
+        'slopetab',
+        'xornet',
+        'annealnet',
+        'stepnet',
+        'gradenet',
+        'recallnet',
+      ])
+        for (const href of [p + '.html', 'man/' + p + '.html'])
+          if (!links.includes(href) || !fs.existsSync(path.join(site, href)))
+            problems.push('no ' + href);
+      return problems;
+    },
+  ],
+  [
+    'the terminal has the focus; Shift+Tab reaches the screen reader mode, Space switches it on',
+    async (page) => {
+      await page.goto('file://' + site + '/sigmoid.html?clock=0');
+      await untilWaiting(page);
+      const problems = [];
+      if (
+        !(await page.evaluate(() =>
+          document.activeElement.classList.contains('xterm-helper-textarea'),
+        ))
+      )
+        problems.push('the terminal does not have the focus');
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Space');
+      if (!(await page.evaluate(() => document.getElementById('reader').checked)))
+        problems.push('Shift+Tab and Space did not switch the screen reader mode on');
+      else if (
+        !(await page.waitForSelector('.xterm-accessibility', { timeout: 5000 }).catch(() => null))
+      )
+        problems.push('the terminal has no screen reader tree');
+      return problems;
+    },
+  ],
+  [
+    "Download and Copy give the transcript; Run again runs the link's input again",
+    async (page, base) => {
+      await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
+      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      const screen = await page.evaluate(() => neuroPage.transcript());
+      const problems = [];
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.click('#download'),
+      ]);
+      const file = fs.readFileSync(await download.path()).toString('latin1');
+      if (file !== screen)
+        problems.push('the download is not the transcript ' + firstDifference(screen, file));
+      await page
+        .context()
+        .grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base.slice(0, -1) });
+      await page.click('#copy');
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      if (copied !== screen)
+        problems.push('Copy does not give the transcript ' + firstDifference(screen, copied));
+      if (!screen.includes('i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n'))
+        problems.push('the input of the URL was not typed');
+      await page.focus('#again');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => neuroPage.over, null, { polling: 20 });
+      const again = await page.evaluate(() => neuroPage.transcript());
+      if (again !== screen)
+        problems.push('Run again shows another run ' + firstDifference(screen, again));
+      return problems;
+    },
+  ],
+  [
+    "a run on the browser's clock: its link holds the clock it started from and replays it",
+    async (page) => {
+      const before = Math.floor(Date.now() / 1000);
+      await page.goto('file://' + site + '/xornet.html?input=' + encodeURIComponent('2\n5\n'));
+      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      const first = await page.evaluate(() => ({
+        screen: neuroPage.transcript(),
+        link: neuroPage.link(),
+        clock: neuroPage.clock,
+      }));
+      const problems = [];
+      if (first.clock < before || first.clock > Math.floor(Date.now() / 1000))
+        problems.push('the clock ' + first.clock + ' is not now');
+      if (!first.link.includes('clock=' + first.clock + '&'))
+        problems.push('the link ' + first.link + ' lacks the clock');
+      await page.goto(first.link);
+      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      const again = await page.evaluate(() => neuroPage.transcript());
+      if (again !== first.screen)
+        problems.push('the link replays another run ' + firstDifference(first.screen, again));
+      return problems;
+    },
+  ],
 ];
 
 async function main() {
   const server = await serve(site);
   const base = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--disable-quic'];
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-quic',
+  ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {executablePath: browserPath, args, headless: true});
-  let passed = 0, failed = 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: browserPath,
+    args,
+    headless: true,
+  });
+  let passed = 0,
+    failed = 0;
   const started = Date.now();
   try {
     for (const s of sessions) {
       if (only && !s.name.includes(only)) continue;
       const page = await context.newPage();
       const errors = [];
-      page.on('pageerror', e => errors.push(e.message));
+      page.on('pageerror', (e) => errors.push(e.message));
       const url = (s.file ? 'file://' + site + '/' : base) + s.program + '.html?clock=' + s.clock;
       const problems = [];
       try {
         const got = await runInPage(page, url, s.keys);
         const want = await support.runNative(native, s.program, s.clock, got.presses);
-        if (got.screen !== want.screen) problems.push('the screens differ ' + firstDifference(want.screen, got.screen));
-        if (got.status !== want.status) problems.push('status: native ' + want.status + ', browser ' + got.status);
-        if (got.status !== s.status) problems.push('status ' + got.status + ', expected ' + s.status);
+        if (got.screen !== want.screen)
+          problems.push('the screens differ ' + firstDifference(want.screen, got.screen));
+        if (got.status !== want.status)
+          problems.push('status: native ' + want.status + ', browser ' + got.status);
+        if (got.status !== s.status)
+          problems.push('status ' + got.status + ', expected ' + s.status);
         for (const text of s.expect || [])
-          if (!got.screen.includes(text)) problems.push('no ' + JSON.stringify(text) + ' on the screen');
-        if (s.pictures) problems.push(...await checkPictures(page, s, got));
+          if (!got.screen.includes(text))
+            problems.push('no ' + JSON.stringify(text) + ' on the screen');
+        if (s.pictures) problems.push(...(await checkPictures(page, s, got)));
         if (s.replay) {
           const link = got.link;
           const again = await runInPage(page, link, []);
           if (again.screen !== got.screen || again.status !== got.status)
-            problems.push('the link ' + link + ' replays another run ' + firstDifference(got.screen, again.screen));
+            problems.push(
+              'the link ' +
+                link +
+                ' replays another run ' +
+                firstDifference(got.screen, again.screen),
+            );
         }
       } catch (e) {
         problems.push(String(e.stack || e));
       }
-      problems.push(...errors.map(e => 'page error: ' + e));
+      problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
       if (problems.length === 0) {
         passed++;
         console.log('ok      ' + s.name + (s.file ? ' (file://)' : ''));
       } else {
         failed++;
-        console.log('FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '));
+        console.log(
+          'FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '),
+        );
       }
     }
     for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
       const page = await context.newPage();
       const errors = [];
-      page.on('pageerror', e => errors.push(e.message));
+      page.on('pageerror', (e) => errors.push(e.message));
       let problems;
       try {
         problems = await check(page, base);
       } catch (e) {
         problems = [String(e.stack || e)];
       }
-      problems.push(...errors.map(e => 'page error: ' + e));
+      problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
       if (problems.length === 0) passed++;
       else failed++;
-      console.log((problems.length === 0 ? 'ok      ' : 'FAILED  ') + name +
-                  problems.map(p => '\n  ' + p).join(''));
+      console.log(
+        (problems.length === 0 ? 'ok      ' : 'FAILED  ') +
+          name +
+          problems.map((p) => '\n  ' + p).join(''),
+      );
     }
   } finally {
     await context.close();
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log('browser sessions in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
   console.log(passed + ' passed, ' + failed + ' failed');
   process.exit(failed ? 1 : 0);
 }
 
-main().catch(e => { console.error(e); process.exit(1); });
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -3,7 +3,7 @@
 'use strict';
 
 const path = require('path');
-const {spawn} = require('child_process');
+const { spawn } = require('child_process');
 
 // Types the key presses (texts of one byte a character) at the native program of the build
 // in NATIVE on a pseudo-terminal at the clock, each when it waits; resolves to what the
@@ -12,19 +12,27 @@ function runNative(native, program, clock, presses) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
     let out = '';
-    child.stdout.on('data', d => { out += d; });
+    child.stdout.on('data', (d) => {
+      out += d;
+    });
     child.stderr.pipe(process.stderr);
-    child.on('close', code => code === 0 ? resolve(JSON.parse(out)) : reject(new Error('native_session: ' + code)));
-    child.stdin.end(JSON.stringify({
-      program: path.join(native, program, program), clock,
-      fakeclock: path.join(native, 'tests', 'libfakeclock.so'), keys: presses,
-    }));
+    child.on('close', (code) =>
+      code === 0 ? resolve(JSON.parse(out)) : reject(new Error('native_session: ' + code)),
+    );
+    child.stdin.end(
+      JSON.stringify({
+        program: path.join(native, program, program),
+        clock,
+        fakeclock: path.join(native, 'tests', 'libfakeclock.so'),
+        keys: presses,
+      }),
+    );
   });
 }
 
 // The share of the pixels of a PNG that are not the page's white, measured in a page.
 function inked(page, png) {
-  return page.evaluate(async b64 => {
+  return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -40,4 +48,4 @@ function inked(page, png) {
   }, png.toString('base64'));
 }
 
-module.exports = {runNative, inked};
+module.exports = { runNative, inked };
