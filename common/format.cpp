@@ -1,8 +1,9 @@
 #include "common/format.h"
 
-#include <bit>
 #include <cassert>
 #include <cstring>
+
+#include "common/bit_cast.h"
 
 namespace common {
 
@@ -209,7 +210,7 @@ std::size_t format_int(char* field, std::int16_t value, int width) {
 
 std::size_t format_real(char* field, double value, int width, int precision) {
   assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t bits = bit_cast<std::uint64_t>(value);
   bool negative = bits >> 63 != 0;
   int exponent = static_cast<int>(bits >> 52 & 0x7ff);
   std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);

@@ -8,11 +8,10 @@
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
-#include <array>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace common {
 
@@ -63,8 +62,8 @@ struct text_run {
 
 template <std::size_t Count>
 struct split_format {
-  std::array<text_run, Count + 1> literals{};
-  std::array<conversion, Count> conversions{};
+  text_run literals[Count + 1]{};
+  conversion conversions[Count > 0 ? Count : 1]{};  // C++ has no array of none
   std::size_t longest = 0;  // the most bytes that one call can write: literals and fields
 };
 
@@ -96,7 +95,8 @@ consteval split_format<Count> split(const char* format) {
 
 // A value handed to printf: a 16-bit integer or a real widened or rounded to double.
 struct print_arg {
-  print_arg(std::integral auto value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
+  template <class Integer, class = std::enable_if_t<std::is_integral_v<Integer>>>
+  print_arg(Integer value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
   print_arg(double value) : is_real(true), real(value) {}
   bool is_real;
   std::int16_t integer = 0;

@@ -20,6 +20,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.h"
+
 // The operations below are built into every caller: a call would cost as much as the
 // common case itself.
 #define COMMON_SOFT_INLINE [[gnu::always_inline]] inline
@@ -224,11 +226,11 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
 }
 
 COMMON_SOFT_INLINE extended::operator float() const {
-  return std::bit_cast<float>(detail::binary_bits<std::uint32_t, 8>(*this, detail::float_bits));
+  return bit_cast<float>(detail::binary_bits<std::uint32_t, 8>(*this, detail::float_bits));
 }
 
 COMMON_SOFT_INLINE extended::operator double() const {
-  return std::bit_cast<double>(detail::binary_bits<std::uint64_t, 11>(*this, detail::double_bits));
+  return bit_cast<double>(detail::binary_bits<std::uint64_t, 11>(*this, detail::double_bits));
 }
 
 namespace detail {
@@ -271,7 +273,7 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
 // integer bit is written in, and rebiasing its exponent; a zero keeps its sign; the others
 // go through the full conversion.  An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(float value) {
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits = bit_cast<std::uint32_t>(value);
   std::uint32_t field = bits >> 23 & 0xff;
   std::uint32_t sign = bits >> 16 & 0x8000;
   if (field - 1 < 0xfe) {
@@ -288,7 +290,7 @@ COMMON_SOFT_INLINE extended::extended(float value) {
 }
 
 COMMON_SOFT_INLINE extended::extended(double value) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t bits = bit_cast<std::uint64_t>(value);
   std::uint32_t field = bits >> 52 & 0x7ff;
   if (field - 1 < 0x7fe) {
     significand = bits << 11 | detail::integer_bit;
