@@ -5,11 +5,13 @@
 // every step, so the early steps are nearly random and the late ones follow the sign of
 // the activation.
 #include "assign/assign.h"
+#include "common/start.h"
 
 using namespace common;
 using namespace assign;
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   float m[5][5] = {};  // m[i][j]: cost of row i taking column j; 0 until read
   int16 x[5][5] = {};  // x[i][j]: 1 when row i takes column j
   float bigm;          // the largest cost; twice it is the penalty weight

@@ -53,11 +53,6 @@ void end_of_call() {
   if (to_terminal()) flush_output();
 }
 
-// The normal end of a run, also a return from main, writes out what is held.
-struct write_out_at_exit {
-  ~write_out_at_exit() { flush_output(); }
-} at_exit;
-
 // ---- Standard input --------------------------------------------------------------------
 
 // The line buffer of standard input, shared by the number reads and, when standard input
@@ -111,6 +106,8 @@ void report_error(const char* line) {
   flush_output();
   write_error(line);
 }
+
+void write_message(const char* line) { write_error(line); }
 
 void puts(const char* text) {
   emit(text, std::strlen(text));

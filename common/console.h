@@ -131,6 +131,10 @@ void flush_output();
 // follows everything the run wrote before it.
 void report_error(const char* line);
 
+// Writes the line on standard error at once, as an unbuffered stream does: standard output
+// keeps what it holds, for a message after which the run goes on.
+void write_message(const char* line);
+
 }  // namespace common
 
 #endif

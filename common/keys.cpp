@@ -92,15 +92,28 @@ int second_code_of(const std::string& sequence) {
 
 }  // namespace
 
+namespace {
+
+// A byte read ahead of its key, or -1.
+int put_back_byte = -1;
+
+int first_byte(key_bytes& in) {
+  int b = put_back_byte;
+  put_back_byte = -1;
+  return b >= 0 ? b : in.next(-1);
+}
+
+}  // namespace
+
 key decode_key(key_bytes& in) {
-  int b = in.next(-1);
+  int b = first_byte(in);
   if (b == key_bytes::gone) return {27};
   if (b != 27) return {b};
 
   int after = in.next(esc_wait_ms);
   if (after == key_bytes::gone || after == key_bytes::none) return {27};  // a lone Esc
   if (after == 27) {  // Esc pressed twice: the first is a lone Esc
-    in.put_back(after);
+    put_back_byte = after;
     return {27};
   }
   std::string sequence;
@@ -113,5 +126,7 @@ key decode_key(key_bytes& in) {
   // A sequence that breaks off, or Esc with another key (Alt and a key), is taken whole.
   return {0, sequence.empty() ? other_key : second_code_of(sequence)};
 }
+
+bool byte_read_ahead() { return put_back_byte >= 0; }
 
 }  // namespace common

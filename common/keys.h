@@ -25,8 +25,6 @@ class key_bytes {
 
   // The next byte, waiting at most wait_ms milliseconds (forever when wait_ms < 0).
   virtual int next(int wait_ms) = 0;
-  // Gives back a byte, to be the next one read.
-  virtual void put_back(int byte) = 0;
 
  protected:
   ~key_bytes() = default;
@@ -37,8 +35,12 @@ struct key {
   int second = -1;  // the second code of such a key, or -1
 };
 
-// Reads one key press.  A terminal that is gone reads as Esc.
+// Reads one key press.  A terminal that is gone reads as Esc.  A byte read ahead of its
+// key (the second of two Esc presses) is kept here and begins the next key press.
 key decode_key(key_bytes& in);
+
+// True when a byte read ahead of its key waits to begin the next key press.
+bool byte_read_ahead();
 
 }  // namespace common
 

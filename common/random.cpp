@@ -1,6 +1,6 @@
 #include "common/random.h"
 
-#include <ctime>
+#include "common/terminal.h"
 
 namespace common {
 
@@ -18,6 +18,7 @@ std::int16_t rand() {
   return static_cast<std::int16_t>(state >> 16 & 0x7fff);
 }
 
-std::int32_t time(std::nullptr_t) { return static_cast<std::int32_t>(std::time(nullptr)); }
+// The count modulo 2^32, as a signed 32-bit value.
+std::int32_t time(std::nullptr_t) { return static_cast<std::int32_t>(clock_seconds()); }
 
 }  // namespace common

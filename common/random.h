@@ -14,8 +14,8 @@ void srand(std::uint16_t seed);
 // value from 0 to 32767.
 std::int16_t rand();
 
-// The clock in whole seconds since 1970, as a signed 32-bit count, read through the C
-// library's time so that clock tools can fix it.
+// The clock in whole seconds since 1970, as a signed 32-bit count (modulo 2^32), read from
+// the platform: natively through the C library's time, so that clock tools can fix it.
 std::int32_t time(std::nullptr_t);
 
 }  // namespace common

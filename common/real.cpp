@@ -19,12 +19,6 @@ namespace common {
 
 namespace {
 
-// Rounding to nearest with ties to even, the full 64-bit precision of the x87 unit and
-// no flushing of denormals, set once before main and never changed.  The float and
-// double operations of the number reader and of the exponential run in it too; the
-// software format computes with integers only.
-[[gnu::constructor]] void set_arithmetic_state() { std::fesetenv(FE_DFL_ENV); }
-
 using std::isfinite;
 using std::isnan;
 using std::ldexp;
@@ -52,6 +46,11 @@ void overflow() { fault_stop(fault::overflow); }
 ext_value scaled(ext_value v, int power) { return ldexp(v, power); }
 
 }  // namespace detail
+
+// Rounding to nearest with ties to even, the full 64-bit precision of the x87 unit and
+// no flushing of denormals.  The float and double operations of the number reader and of
+// the exponential run in it too; the software format computes with integers only.
+void set_up_arithmetic() { std::fesetenv(FE_DFL_ENV); }
 
 int16 to_int(ext value) {
   if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);

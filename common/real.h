@@ -24,9 +24,10 @@
 #ifndef COMMON_REAL_H
 #define COMMON_REAL_H
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
+
+#include "common/bit_cast.h"
 
 #if defined(COMMON_SOFTWARE_EXT)
 #include "common/soft_ext.h"
@@ -50,6 +51,9 @@ using ext_value = long double;
 
 class ext;
 
+// Sets the arithmetic state of the evaluation rule, once at the start of a run.
+void set_up_arithmetic();
+
 // Rounds to float, as a store into a float variable or a float parameter does.
 float to_float(ext value);
 // Rounds to double, as the real arguments of formatted output are.
@@ -64,9 +68,9 @@ namespace detail {
 #if defined(COMMON_SOFTWARE_EXT)
 inline bool finite(ext_value v) { return soft::isfinite(v); }
 // By the bits, which the compiler follows through the conversions of soft_ext.h.
-inline bool finite(float v) { return (std::bit_cast<std::uint32_t>(v) & 0x7f800000) != 0x7f800000; }
+inline bool finite(float v) { return (bit_cast<std::uint32_t>(v) & 0x7f800000) != 0x7f800000; }
 inline bool finite(double v) {
-  return (std::bit_cast<std::uint64_t>(v) & 0x7ff0000000000000) != 0x7ff0000000000000;
+  return (bit_cast<std::uint64_t>(v) & 0x7ff0000000000000) != 0x7ff0000000000000;
 }
 #else
 // v - v is 0 for a finite value and a not-a-number otherwise: one subtraction and one
@@ -139,7 +143,7 @@ class ext {
     // Within the range of doubles 2^power is a double of its own, built from its bits, and
     // the product with it is the exact product rounded once, as ldexp gives it.
     if (power >= -1022 && power <= 1023) {
-      value.v_ *= std::bit_cast<double>(static_cast<std::uint64_t>(power + 1023) << 52);
+      value.v_ *= bit_cast<double>(static_cast<std::uint64_t>(power + 1023) << 52);
       return value;
     }
 #endif

@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <cstring>
-
-#include "common/console.h"
+#include <ctime>
 
 namespace common {
 
 namespace {
 
-// A write to a pipe whose reader has gone must fail quietly, not end the run.
-[[gnu::constructor]] void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+// What a signal that ends the run writes out first.
+void (*write_out_at_signal)() = nullptr;
 
 void write_all(int fd, const char* text, std::size_t length) {
   while (length > 0) {
@@ -33,6 +32,14 @@ void write_all(int fd, const char* text, std::size_t length) {
 }
 
 }  // namespace
+
+void start_platform(void (*write_out)()) {
+  // A write to a pipe whose reader has gone must fail quietly, not end the run.
+  signal(SIGPIPE, SIG_IGN);
+  write_out_at_signal = write_out;
+}
+
+std::int64_t clock_seconds() { return std::time(nullptr); }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 // Standard input is asked once: a key read from redirected input, ten thousand of them in a
@@ -114,7 +121,6 @@ namespace {
 termios settings_before;  // what the key read puts back
 termios settings_raw;     // what it set while it waits
 volatile sig_atomic_t key_read_waiting = 0;
-int put_back_byte = -1;  // a byte read ahead of its key
 
 termios raw_settings(termios t) {
   t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
@@ -180,7 +186,7 @@ void set_blocked(int how, int number) {
 // standard output holds, and end by that same signal.
 extern "C" void end_by_signal(int number) {
   if (key_read_waiting) put_settings_back();
-  flush_output();
+  if (write_out_at_signal) write_out_at_signal();
   signal(number, SIG_DFL);
   set_blocked(SIG_UNBLOCK, number);
   raise(number);
@@ -242,11 +248,6 @@ void remove_handlers() {
 class terminal_bytes final : public key_bytes {
  public:
   int next(int wait_ms) override {
-    if (put_back_byte >= 0) {
-      int b = put_back_byte;
-      put_back_byte = -1;
-      return b;
-    }
     for (;;) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&p, 1, wait_ms);
@@ -260,8 +261,6 @@ class terminal_bytes final : public key_bytes {
       return gone;  // end of file or an error: the terminal hung up
     }
   }
-
-  void put_back(int byte) override { put_back_byte = byte; }
 };
 
 }  // namespace

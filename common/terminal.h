@@ -1,13 +1,25 @@
-// The platform under the console: raw reads and writes of the three standard streams, the
-// test for a terminal, and the end of a run.  Nothing above this file calls the system.
+// The platform under the console: the start of a run, the clock, raw reads and writes of
+// the three standard streams, the terminal and the end of a run.  Nothing above this file
+// calls the system; one file a platform lies behind it (terminal.cpp for POSIX,
+// terminal_web.cpp for the browser).
 #ifndef COMMON_TERMINAL_H
 #define COMMON_TERMINAL_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/keys.h"
 
 namespace common {
+
+// Sets the platform up for a run: a write to a pipe whose reader has gone fails quietly
+// instead of ending the run, and a signal that ends the run calls `write_out` (which
+// writes out what standard output holds) before the run ends by that signal.
+void start_platform(void (*write_out)());
+
+// The clock in whole seconds since 1970: natively the C library's time(), so that clock
+// tools can fix it; in the browser the page's clock.
+std::int64_t clock_seconds();
 
 bool output_is_terminal();
 bool input_is_terminal();

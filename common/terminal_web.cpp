@@ -2,9 +2,9 @@
 // the place of the system's.  Every call goes to the functions of terminal_web.js, which
 // hold the terminal's line discipline; a read that has to wait gives the page back its
 // event loop until a key comes (the run is suspended and resumed by Asyncify).
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "common/terminal.h"
 
@@ -15,16 +15,21 @@ std::size_t web_read_line(char* buffer, std::size_t capacity);
 void web_set_raw(int on);
 int web_read_byte(int wait_ms);
 double web_clock();
-
-// The clock of the page: its own seconds, or the ones that ?clock=N fixes.
-time_t time(time_t* t) {
-  time_t now = static_cast<time_t>(web_clock());
-  if (t) *t = now;
-  return now;
-}
 }
 
 namespace common {
+
+// The page has no signals: a Ctrl-C that ends a run there is the page's own doing, at a
+// terminal, where standard output holds nothing.
+void start_platform(void (*)()) {}
+
+// The page's clock (its own seconds, or the ones that ?clock=N fixes), as a whole number
+// of seconds; a clock beyond the 64-bit range counts as 0.
+std::int64_t clock_seconds() {
+  double seconds = std::floor(web_clock());
+  if (!(seconds > -0x1p63 && seconds < 0x1p63)) return 0;
+  return static_cast<std::int64_t>(seconds);
+}
 
 bool output_is_terminal() { return web_is_terminal(1) == 1; }
 bool input_is_terminal() { return web_is_terminal(0) == 1; }
@@ -41,22 +46,10 @@ void end_run(int status) { std::_Exit(status); }
 
 namespace {
 
-// The bytes of the page's terminal in raw mode; a byte put back is the next one read.
+// The bytes of the page's terminal in raw mode.
 class page_bytes final : public key_bytes {
  public:
-  int next(int wait_ms) override {
-    if (put_back_ >= 0) {
-      int b = put_back_;
-      put_back_ = -1;
-      return b;
-    }
-    return web_read_byte(wait_ms);
-  }
-
-  void put_back(int byte) override { put_back_ = byte; }
-
- private:
-  int put_back_ = -1;
+  int next(int wait_ms) override { return web_read_byte(wait_ms); }
 };
 
 page_bytes bytes;

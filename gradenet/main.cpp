@@ -3,11 +3,13 @@
 // its activation times a gain of 2 over the largest cost, so that only the ratios of the
 // costs to the largest one matter.  A state above one half counts as chosen.
 #include "assign/assign.h"
+#include "common/start.h"
 
 using namespace common;
 using namespace assign;
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   float m[5][5] = {};  // m[i][j]: cost of row i taking column j; 0 until read
   float x[5][5] = {};  // x[i][j]: how strongly row i takes column j, 0 to 1
   float bigm;          // the largest cost; twice it is the penalty weight

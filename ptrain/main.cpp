@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/random.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
@@ -21,7 +22,8 @@ float corr;           // the correction factor
 int16 resp;           // the unit's response to the current pattern
 char choice;          // 1 for weights of the user's own, 0 for random ones
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   clrscr();
   for (i = 0; i <= 3; i++) {
     printf("Type in the correct response for these inputs %d %d:", x[i][1], x[i][2]);

@@ -10,6 +10,7 @@
 
 #include "common/console.h"
 #include "common/random.h"
+#include "common/start.h"
 
 using namespace common;
 
@@ -62,7 +63,8 @@ int16 netinput(const int16 t[9][9], const int16 y[9], int16 k) {
 // The state a unit takes for its net input: -1 below 0, else +1.
 int16 sign(int16 act) { return act < 0 ? -1 : 1; }
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   int16 ax[9] = {}, bx[9] = {}, cx[9] = {};  // stored patterns as typed; unread elements 0
   int16 x[9] = {};                           // test pattern as typed
   int16 ay[9], by[9], cy[9];                 // stored patterns in bipolar form

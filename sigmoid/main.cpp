@@ -4,6 +4,7 @@
 // the gain, the steeper the step from 0 to 1 around the input 0.
 #include "common/console.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
@@ -13,7 +14,8 @@ void spc(int16 n) {
   for (i = 1; i <= n; i++) fputc(' ', standard_output);
 }
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   float k = 0.0;  // the gain; a failed entry leaves it 0
   float x;        // the input of the current row
   float y;        // the output of the current row

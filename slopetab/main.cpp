@@ -5,10 +5,12 @@
 // in the difference, and the estimate drifts away from the closed form again.
 #include "common/console.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   float h = 0.0;  // the step; a failed entry leaves it 0
   float x;        // the input of the current row
   float y;        // sigm(x)

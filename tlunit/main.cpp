@@ -3,6 +3,7 @@
 // weighted sum of its inputs reaches the threshold, 0 when it stays below.
 #include "common/console.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
@@ -13,7 +14,8 @@ int16 x2;   // input 2 of the current row
 float T;    // threshold
 int16 out;  // output of the current row
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   clrscr();
   printf("Please enter weight 1: ");
   scanf("%f", &w1);

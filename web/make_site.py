@@ -10,7 +10,6 @@ node_modules/ beside this folder (npm ci).
 
 import html
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -27,21 +26,14 @@ CHART_PACKAGES = {
 }
 
 
-def summaries():
-    """The first sentence of each program's item in the README's list of programs."""
-    text = (SOURCE / "README.md").read_text()
-    section = text.split("## The programs", 1)[1].split("\n## ", 1)[0]
-    found = {}
-    for item in re.split(r"\n- ", section):
-        names = re.findall(r"\*\*(\w+)\*\*", item.split(" — ", 1)[0])
-        if not names or " — " not in item:
-            continue
-        body = " ".join(item.split(" — ", 1)[1].split())
-        sentence = re.split(r"(?<=\.) (?=[A-Z])", body, 1)[0]
-        sentence = sentence[0].upper() + sentence[1:]
-        for name in names:
-            found[name] = sentence
-    return found
+def summary(program):
+    """What the program shows: the one-line description (.Nd) of its manual page, as a
+    sentence; --help prints the same line."""
+    page = (SOURCE / program / (program + ".1")).read_text()
+    lines = [line[4:].strip() for line in page.splitlines() if line.startswith(".Nd ")]
+    if len(lines) != 1:
+        sys.exit("make_site: %s.1 has %d .Nd lines, not one" % (program, len(lines)))
+    return lines[0][0].upper() + lines[0][1:] + "."
 
 
 def manual_page(program, site):
@@ -80,18 +72,17 @@ def main():
             styles += '<link rel="stylesheet" href="%s">\n' % sheet.name
         scripts = '<script src="uPlot.iife.min.js"></script>\n<script src="pictures.js"></script>\n'
 
-    lines = summaries()
     template = (WEB / "program.html").read_text()
     items = ""
     for program in programs:
         shutil.copy(build / program / (program + ".js"), site / (program + ".js"))
         manual_page(program, site)
-        summary = html.escape(lines.get(program, ""))
-        page = (template.replace("@PROGRAM@", program).replace("@SUMMARY@", summary)
+        line = html.escape(summary(program))
+        page = (template.replace("@PROGRAM@", program).replace("@SUMMARY@", line)
                 .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts))
         (site / (program + ".html")).write_text(page)
         items += ('<li><a class="program" href="%s.html">%s</a> (<a href="man/%s.html">manual</a>)'
-                  ' — %s</li>\n' % (program, program, program, summary))
+                  ' — %s</li>\n' % (program, program, program, line))
     index = (WEB / "index.html").read_text().replace("@PROGRAMS@", items)
     (site / "index.html").write_text(index)
 

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/random.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
@@ -26,7 +27,8 @@ float cr3, cr4;          // error terms of the hidden units
 // A start weight: -5.00 to 4.99 in steps of 0.01.
 float draw_weight() { return to_float(ext(rand() % 1000) / 100.0 - 5.0); }
 
-int main() {
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   int16 iters = 0;  // passes asked for; 0 when the answer does not read as a number
   int16 i;          // number of the current pass, counted from 1
   int16 in1, in2;   // inputs of the current pass

@@ -24,7 +24,6 @@ class scripted_bytes final : public key_bytes {
   explicit scripted_bytes(std::vector<timed_byte> script) : script_(std::move(script)) {}
 
   int next(int wait_ms) override {
-    if (back_ >= 0) return std::exchange(back_, -1);
     if (next_ == script_.size()) return gone;
     timed_byte& b = script_[next_];
     if (wait_ms >= 0 && b.delay > wait_ms) {
@@ -34,13 +33,12 @@ class scripted_bytes final : public key_bytes {
     next_++;
     return b.byte;
   }
-  void put_back(int byte) override { back_ = byte; }
-  bool all_read() const { return next_ == script_.size() && back_ < 0; }
+  // Every byte of the script has been read, and none waits in the decoder.
+  bool all_read() const { return next_ == script_.size() && !common::byte_read_ahead(); }
 
  private:
   std::vector<timed_byte> script_;
   std::size_t next_ = 0;
-  int back_ = -1;
 };
 
 std::vector<timed_byte> at_once(const std::string& bytes, int first_delay = 0) {

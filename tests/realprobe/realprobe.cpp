@@ -9,10 +9,15 @@
 #include "common/console.h"
 #include "common/random.h"
 #include "common/real.h"
+#include "common/start.h"
 
 using namespace common;
 
-int main() {
+const program_facts common::this_program = {"realprobe", "probe the real arithmetic",
+                                            "neurodemos tests"};
+
+int main(int argc, char** argv) {
+  start_run(argc, argv);
   int16 op = 0;
   float a = 0, b = 0, result = 0;
   printf("probe\n");

@@ -156,7 +156,8 @@ namespace {
 TEST(TlunitTerminal, HelpIsAnsweredWithoutClearingTheScreenOrAsking) {
   testing_support::pty_session tty(PROGRAM_PATH, std::nullopt, {"--help"});
   EXPECT_EQ(tty.wait_exit(), 0);
-  EXPECT_EQ(tty.screen().rfind("Usage: tlunit [--help | --version]\r\n", 0), 0u) << tty.screen();
+  EXPECT_EQ(tty.screen().rfind("Usage: tlunit [-h | --help | --version]\r\n", 0), 0u)
+      << tty.screen();
   EXPECT_EQ(tty.screen().find("\033["), std::string::npos);
   EXPECT_EQ(tty.screen().find("Please enter"), std::string::npos);
 }

@@ -1,0 +1,33 @@
+// The start of a run: the first thing that every program's main does.
+#ifndef COMMON_START_H
+#define COMMON_START_H
+
+namespace common {
+
+// The facts that a program's usage text is made of.
+struct program_facts {
+  const char* name;     // the program's name, as its manual page gives it
+  const char* summary;  // what it shows: the one-line description of its manual page
+  const char* version;  // the suite's name and version
+};
+
+// This program's facts.  Each program has them from its manual page, by the build
+// (cmake/program_facts.cmake); a test program of its own defines them itself.
+extern const program_facts this_program;
+
+// Sets up the run, in this order:
+//   1. a write to a pipe whose reader has gone fails quietly instead of ending the run
+//      (SIGPIPE ignored), and a signal that ends the run writes out what standard output
+//      holds first;
+//   2. the arithmetic state of the evaluation rule: rounding to nearest with ties to
+//      even, the full 64-bit precision of the extended format;
+//   3. what standard output holds is written out at the normal end of the run;
+//   4. -h or --help writes the usage text, --version the version line, on standard
+//      output, and the run ends there with status 0, before any question and without
+//      clearing the screen.  Every other argument is ignored, with a line on standard
+//      error that says so and how the answers are given.
+void start_run(int argc, char** argv);
+
+}  // namespace common
+
+#endif
