@@ -1,9 +1,8 @@
 # Installation and packaging of the suite.
 #
-# `cmake --install` puts every program that was built into bin/ and its manual page into
+# `cmake --install` puts the nine programs into bin/ and their manual pages into
 # share/man/man1/, under CMAKE_INSTALL_PREFIX (and DESTDIR, when set); `cpack` makes a
-# Debian package of the same files.  A program whose folder has not been added to the build
-# yet is left out, page and all.
+# Debian package of the same files.
 
 include(GNUInstallDirs)
 
@@ -18,13 +17,11 @@ endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(pages "")
 foreach(program IN LISTS suite_programs)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
-    add_gzip_file(${PROJECT_SOURCE_DIR}/${program}/${program}.1 ${page})
-    list(APPEND pages ${page})
-    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_gzip_file(${PROJECT_SOURCE_DIR}/${program}/${program}.1 ${page})
+  list(APPEND pages ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 # The maintainer of the package: the packager, as Debian's own tools name one (DEBFULLNAME
