@@ -1,6 +1,8 @@
 #include "common/console.h"
 
+#include <atomic>
 #include <cassert>
+#include <csignal>
 #include <cstring>
 
 #include "common/numread.h"
@@ -30,6 +32,34 @@ bool to_terminal() {
   return mode == output_mode::terminal;
 }
 
+void write_held() {
+  write_output(block, held);
+  held = 0;
+}
+
+// An output call in progress, from its first copy into the block to its last write, and
+// whether a signal that ends the run came meanwhile: the signal waits for the end of the
+// call, so that what is written out is whole, neither torn nor written twice.
+volatile std::sig_atomic_t in_call = 0;
+volatile std::sig_atomic_t signal_waits = 0;
+
+void begin_call() {
+  in_call = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void end_call() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  in_call = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (signal_waits) {
+    in_call = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    write_held();
+    end_by_waiting_signal();
+  }
+}
+
 void emit(const char* text, std::size_t length) {
   while (length > 0) {
     std::size_t part = length < block_size - held ? length : block_size - held;
@@ -37,7 +67,7 @@ void emit(const char* text, std::size_t length) {
     held += part;
     text += part;
     length -= part;
-    if (held == block_size) flush_output();
+    if (held == block_size) write_held();
   }
 }
 
@@ -50,7 +80,8 @@ class output_text final : public text_out {
 // The end of one call: on a terminal its text goes out at once, in one write, so that a
 // prompt is on the screen before the program waits.
 void end_of_call() {
-  if (to_terminal()) flush_output();
+  if (to_terminal()) write_held();
+  end_call();
 }
 
 // ---- Standard input --------------------------------------------------------------------
@@ -72,15 +103,33 @@ class standard_input final : public byte_input {
  private:
   bool refill() {
     if (ended_) return false;
-    length_ = read_input(buffer_, sizeof buffer_);
-    next_ = 0;
+    do {
+      length_ = read_input(buffer_, sizeof buffer_);
+      next_ = 0;
+      if (!started_) skip_byte_order_mark();
+    } while (length_ > 0 && next_ == length_);  // the mark alone: read on
     ended_ = length_ == 0;
     return !ended_;
+  }
+
+  // A byte-order mark (EF BB BF, as editors may put before UTF-8 text) at the very start
+  // of the input is no entry: the first read skips it.  Anywhere else it is read as any
+  // other bytes are.
+  void skip_byte_order_mark() {
+    static constexpr char mark[] = "\xef\xbb\xbf";
+    started_ = true;
+    while (length_ > 0 && length_ < 3 && std::memcmp(buffer_, mark, length_) == 0) {
+      std::size_t more = read_input(buffer_ + length_, sizeof buffer_ - length_);
+      if (more == 0) break;
+      length_ += more;
+    }
+    if (length_ >= 3 && std::memcmp(buffer_, mark, 3) == 0) next_ = 3;
   }
 
   char buffer_[4096];
   std::size_t next_ = 0;
   std::size_t length_ = 0;
+  bool started_ = false;
   bool ended_ = false;
 } input;
 
@@ -97,25 +146,38 @@ int key_from_input() {
 
 }  // namespace
 
-void flush_output() {
-  write_output(block, held);
-  held = 0;
+bool write_out() {
+  if (in_call) {
+    signal_waits = 1;
+    return false;
+  }
+  in_call = 1;
+  write_held();
+  in_call = 0;
+  return true;
 }
 
 void report_error(const char* line) {
-  flush_output();
+  begin_call();
+  write_held();
   write_error(line);
+  end_call();
 }
 
 void write_message(const char* line) { write_error(line); }
 
 void puts(const char* text) {
+  begin_call();
   emit(text, std::strlen(text));
   emit("\n", 1);
   end_of_call();
 }
 
-char* output_room(std::size_t length) { return length <= block_size ? block + held : nullptr; }
+char* output_room(std::size_t length) {
+  if (length > block_size) return nullptr;
+  begin_call();
+  return block + held;
+}
 
 void output_written(char* end) {
   held = static_cast<std::size_t>(end - block);
@@ -128,12 +190,14 @@ void output_written(char* end) {
 }
 
 void print(const char* format_text, const print_arg* values, std::size_t count) {
+  begin_call();
   output_text out;
   format(out, format_text, values, count);
   end_of_call();
 }
 
 void fputc(int c, output_stream) {
+  begin_call();
   char byte = static_cast<char>(c);
   emit(&byte, 1);
   end_of_call();
@@ -165,6 +229,7 @@ int getch() {
 void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
   if (to_terminal()) {
+    begin_call();
     emit("\033[H\033[2J", 7);
     end_of_call();
   }

@@ -124,8 +124,10 @@ int getch();
 // not a terminal.
 void clrscr();
 
-// Writes out whatever standard output still holds.
-void flush_output();
+// Writes out what standard output holds and returns true; returns false, writing nothing,
+// when an output call is in progress: a signal that ends the run then waits for the end of
+// that call.  The platform calls it at such a signal and at the end of the run.
+bool write_out();
 
 // Writes out what standard output holds, then the line on standard error, so that a report
 // follows everything the run wrote before it.

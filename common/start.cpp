@@ -1,6 +1,5 @@
 #include "common/start.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,9 +63,8 @@ void answer_options(int argc, char** argv, const program_facts& facts) {
 }  // namespace
 
 void start_run(int argc, char** argv) {
-  start_platform(flush_output);
+  start_platform(this_program.name, write_out);
   set_up_arithmetic();
-  std::atexit(flush_output);
   answer_options(argc, argv, this_program);
 }
 

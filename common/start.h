@@ -16,13 +16,13 @@ struct program_facts {
 extern const program_facts this_program;
 
 // Sets up the run, in this order:
-//   1. a write to a pipe whose reader has gone fails quietly instead of ending the run
-//      (SIGPIPE ignored), and a signal that ends the run writes out what standard output
-//      holds first;
+//   1. the platform (terminal.h): a write to a pipe whose reader has gone fails quietly
+//      instead of ending the run (SIGPIPE ignored); a signal that ends the run writes out
+//      what standard output holds and puts the terminal's settings back first; at the end
+//      of the run standard output is written out, and a write that failed is reported;
 //   2. the arithmetic state of the evaluation rule: rounding to nearest with ties to
 //      even, the full 64-bit precision of the extended format;
-//   3. what standard output holds is written out at the normal end of the run;
-//   4. -h or --help writes the usage text, --version the version line, on standard
+//   3. -h or --help writes the usage text, --version the version line, on standard
 //      output, and the run ends there with status 0, before any question and without
 //      clearing the screen.  Every other argument is ignored, with a line on standard
 //      error that says so and how the answers are given.

@@ -6,38 +6,58 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 namespace common {
 
 namespace {
 
-// What a signal that ends the run writes out first.
-void (*write_out_at_signal)() = nullptr;
+// ---- The run ----------------------------------------------------------------------------
 
-void write_all(int fd, const char* text, std::size_t length) {
+const char* program_name = "";
+bool (*write_out)() = nullptr;  // the console's: writes out what standard output holds
+
+// The signal that is ending the run, or 0.  Once it is set no write waits any more, so
+// that writing out what is held can never hold the end of the run up.
+volatile sig_atomic_t ending_signal = 0;
+
+// The error of the first write to standard output that failed for another reason than a
+// reader that has gone, or 0; and whether standard output was a terminal at the start.
+int write_failure = 0;
+bool output_was_terminal = false;
+
+// ---- Standard output and error ----------------------------------------------------------
+
+// True when a write to `fd` would not wait.
+bool ready_for_writing(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+// Writes all of the bytes; returns 0, or the error of the write that failed.  While a
+// signal ends the run, what cannot be written at once is given up.
+int write_all(int fd, const char* text, std::size_t length) {
   while (length > 0) {
+    if (ending_signal != 0 && !ready_for_writing(fd)) return 0;
     ssize_t n = write(fd, text, length);
     if (n > 0) {
       text += n;
       length -= static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
+      poll(&p, 1, ending_signal != 0 ? 0 : -1);
     } else if (!(n < 0 && errno == EINTR)) {
-      return;
+      return n < 0 ? errno : EIO;
     }
   }
+  return 0;
 }
 
 }  // namespace
-
-void start_platform(void (*write_out)()) {
-  // A write to a pipe whose reader has gone must fail quietly, not end the run.
-  signal(SIGPIPE, SIG_IGN);
-  write_out_at_signal = write_out;
-}
 
 std::int64_t clock_seconds() { return std::time(nullptr); }
 
@@ -49,11 +69,271 @@ bool input_is_terminal() {
   return terminal;
 }
 
-void write_output(const char* text, std::size_t length) { write_all(STDOUT_FILENO, text, length); }
+// A reader that has gone is no failure: a pipe whose reader has gone (EPIPE), as a pipe into
+// head expects, or a terminal that has hung up (EIO).  The run goes on quietly.
+void write_output(const char* text, std::size_t length) {
+  int error = write_all(STDOUT_FILENO, text, length);
+  bool reader_gone = error == EPIPE || (error == EIO && output_was_terminal);
+  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+}
 
 void write_error(const char* text) { write_all(STDERR_FILENO, text, std::strlen(text)); }
 
 namespace {
+
+// ---- Key mode of the terminal -----------------------------------------------------------
+//
+// From the first key read on, the terminal stays in raw mode while the program only
+// prints between key reads: no echo, no line editing, no signal keys (Ctrl-C is the key 3,
+// Ctrl-Z the key 26), no flow control (Ctrl-S is a key), and Enter as CR (13).  So keys
+// typed or pasted ahead are neither echoed nor lost, and reach the next key read.  The
+// output settings are not touched, so that output looks the same in both modes.  A number
+// read, the end of the run, a stop and a signal that ends the run put the terminal's own
+// settings back first.  Switching uses TCSANOW, never TCSAFLUSH, so that keys typed ahead
+// survive it; bytes are read one at a time, so that nothing typed after a key is taken from
+// the line input of the number reads.
+//
+// The terminal's settings are the foreground job's: a run continued in the background
+// (bg, or kill -CONT from outside) touches nothing, and switches to raw mode again when it
+// is brought to the foreground; the settings it puts back are never ones it read while in
+// the background.  A terminal that is not the run's controlling one (setsid) has no
+// foreground job, and the run may use it at any time.
+
+termios settings_before;  // what the key reads put back
+termios settings_raw;     // what they set
+volatile sig_atomic_t key_mode = 0;
+
+termios raw_settings(termios t) {
+  t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  t.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// True when the run may change the terminal's settings: its process group is the
+// terminal's foreground job, or the terminal is not the run's controlling terminal.
+bool in_foreground() {
+  pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+// Takes the terminal's settings as they are now as the ones to put back, unless they are
+// still the raw settings of the key reads, and switches to raw mode from them.  In the
+// background it does nothing.
+void resume_raw_mode() {
+  termios now;
+  if (!key_mode || !in_foreground()) return;
+  if (tcgetattr(STDIN_FILENO, &now) != 0 || same_settings(now, settings_raw)) return;
+  settings_before = now;
+  settings_raw = raw_settings(now);
+  tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
+}
+
+// Puts the terminal's own settings back, in the foreground; the key mode goes on.
+void put_settings_back() {
+  if (key_mode && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
+}
+
+// ---- Signals ----------------------------------------------------------------------------
+//
+// For the whole run, handlers keep the terminal from being left raw and keep what the run
+// wrote:
+// - a signal whose default action ends the process writes out what standard output holds,
+//   puts the terminal's settings back and ends the run by that same signal.  Landing in the
+//   middle of an output call, it waits for the end of that call, so that what is written
+//   out is whole; a fault of the processor (SIGSEGV and its kind) cannot wait and ends the
+//   run at once;
+// - SIGTSTP (kill -TSTP from outside) puts the settings back and stops the run; when the
+//   stop returns (continued, or discarded by the kernel for an orphaned process group) it
+//   switches to raw mode again, in the foreground;
+// - SIGCONT, also after a stop that could not be caught (SIGSTOP), switches to raw mode
+//   again from the settings as the shell left them, in the foreground.
+// Every handler runs with all of these signals blocked, and the key mode blocks them while
+// it switches: no handler can interrupt another, or see the settings half switched.  A
+// signal ignored at the start (as under nohup) stays ignored; SIGPIPE is ignored.
+
+// Calls `f` with each signal whose default action ends the process, the real-time ones
+// among them.
+template <class F>
+void for_each_ending_signal(F f) {
+  constexpr int listed[] = {
+      SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGUSR1,
+      SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,  SIGXFSZ,
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+  };
+  for (int number : listed) f(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) f(number);
+}
+
+// The signals of a fault at an instruction, or of abort(): the run cannot go on to the end
+// of an output call after them.
+bool cannot_wait(int number) {
+  return number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE ||
+         number == SIGTRAP || number == SIGSYS || number == SIGABRT;
+}
+
+// Every signal that the run handles.
+sigset_t handled_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for_each_ending_signal([&](int number) { sigaddset(&set, number); });
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+void set_blocked(int how, int number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, number);
+  sigprocmask(how, &set, nullptr);
+}
+
+// Ends the run by the signal, with the terminal's settings back.
+[[noreturn]] void end_by(int number) {
+  put_settings_back();
+  signal(number, SIG_DFL);
+  set_blocked(SIG_UNBLOCK, number);
+  raise(number);
+  _exit(128 + number);
+}
+
+// The actions found at the start of the run.  Where a run-time (a sanitizer's) had set a
+// handler for a fault that the processor raises, that handler gets such a fault after the
+// terminal is put back, and reports it.
+struct sigaction runtime_action[NSIG];
+
+extern "C" void end_by_signal(int number, siginfo_t* info, void* context) {
+  ending_signal = number;
+  bool raised_by_processor = info != nullptr && info->si_code > 0 && cannot_wait(number);
+  if (raised_by_processor && runtime_action[number].sa_flags & SA_SIGINFO) {
+    put_settings_back();
+    runtime_action[number].sa_sigaction(number, info, context);
+    end_by(number);
+  }
+  bool written = write_out == nullptr || write_out();
+  if (written || cannot_wait(number)) end_by(number);
+  // The output call in progress ends the run at its end (end_by_waiting_signal).
+}
+
+struct sigaction stop_action;
+
+// SIGTSTP: the settings are put back while the run is stopped.  The SIGCONT that continues
+// the run is held until this handler returns.
+extern "C" void stop_by_signal(int) {
+  int saved_errno = errno;
+  put_settings_back();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);                     // held: this handler blocks it
+  set_blocked(SIG_UNBLOCK, SIGTSTP);  // stopped here until continued, if stopped at all
+  set_blocked(SIG_BLOCK, SIGTSTP);
+  sigaction(SIGTSTP, &stop_action, nullptr);
+  resume_raw_mode();
+  errno = saved_errno;
+}
+
+extern "C" void continue_after_stop(int) {
+  int saved_errno = errno;
+  resume_raw_mode();
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  struct sigaction action = {};
+  action.sa_mask = handled_set();
+  auto install = [&](int number, auto handler) {
+    struct sigaction& found = runtime_action[number];
+    if (sigaction(number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+    if constexpr (std::is_same_v<decltype(handler), void (*)(int)>) {
+      action.sa_flags = 0;
+      action.sa_handler = handler;
+    } else {
+      action.sa_flags = SA_SIGINFO;
+      action.sa_sigaction = handler;
+    }
+    if (number == SIGTSTP) stop_action = action;
+    sigaction(number, &action, nullptr);
+  };
+  for_each_ending_signal([&](int number) { install(number, end_by_signal); });
+  install(SIGTSTP, stop_by_signal);
+  install(SIGCONT, continue_after_stop);
+}
+
+// Calls `f` with every handled signal blocked.
+template <class F>
+void with_signals_blocked(F f) {
+  sigset_t handled = handled_set(), mask_before;
+  sigprocmask(SIG_BLOCK, &handled, &mask_before);
+  f();
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+}
+
+// Puts the terminal's own settings back and leaves the key mode.
+void leave_key_mode() {
+  if (!key_mode) return;
+  with_signals_blocked([] {
+    put_settings_back();
+    key_mode = 0;
+  });
+}
+
+// The end of a run: the terminal's settings back, and a failed write reported, which turns
+// a status of 0 into 1.
+void finish(int status) {
+  leave_key_mode();
+  if (write_failure != 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%s: write error: %s\n", program_name,
+                  std::strerror(write_failure));
+    write_error(line);
+    if (status == 0) _exit(1);
+  }
+}
+
+// A return from main: what standard output holds written out, then the end of the run.
+void at_normal_end(int status, void*) {
+  if (write_out != nullptr) write_out();
+  if (ending_signal != 0) end_by(ending_signal);  // came while it was written out
+  finish(status);
+}
+
+}  // namespace
+
+void start_platform(const char* program, bool (*write_out_held)()) {
+  // A write to a pipe whose reader has gone must fail quietly, not end the run.
+  signal(SIGPIPE, SIG_IGN);
+  program_name = program;
+  write_out = write_out_held;
+  output_was_terminal = isatty(STDOUT_FILENO) == 1;
+  install_handlers();
+  on_exit(at_normal_end, nullptr);
+}
+
+void end_run(int status) {
+  finish(status);
+  _exit(status);
+}
+
+void end_by_waiting_signal() {
+  sigset_t handled = handled_set();
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  end_by(ending_signal);
+}
+
+namespace {
+
+// ---- Standard input ---------------------------------------------------------------------
 
 // Reads once into the buffer, waiting for at least one byte; 0 at the end of input.
 std::size_t read_some(char* buffer, std::size_t capacity) {
@@ -81,11 +361,12 @@ bool input_ready() {
 
 // At a terminal the bytes are taken one at a time, up to and including the line end: what
 // was typed or pasted after that line stays in the terminal's queue, where the next read of
-// either kind, a number read or a key read, finds it.  (After a key read's raw mode, the
-// terminal hands over everything pending as one "line", pasted keys and all.)  A line cut
-// short by Ctrl-D ends where the terminal's queue ends.
+// either kind, a number read or a key read, finds it.  (After the key mode, the terminal
+// hands over everything pending as one "line", pasted keys and all.)  A line cut short by
+// Ctrl-D ends where the terminal's queue ends.
 std::size_t read_input(char* buffer, std::size_t capacity) {
   if (!input_is_terminal()) return read_some(buffer, capacity);
+  leave_key_mode();
   std::size_t length = read_some(buffer, 1);
   while (length > 0 && length < capacity && buffer[length - 1] != '\n' && input_ready()) {
     if (read_some(buffer + length, 1) == 0) break;
@@ -94,167 +375,31 @@ std::size_t read_input(char* buffer, std::size_t capacity) {
   return length;
 }
 
-void end_run(int status) { _exit(status); }
-
-// ---- Key reads on the terminal ---------------------------------------------------------
-//
-// The terminal is switched to raw mode only while a key read waits: no echo, no line
-// editing, no signal keys (Ctrl-C is the key 3, Ctrl-Z the key 26), no flow control
-// (Ctrl-S is a key), and Enter as CR (13).  Switching uses TCSANOW, never TCSAFLUSH, so
-// that keys typed ahead survive it.  Bytes are read one at a time, so that nothing typed
-// after the key is taken from the line input of the number reads.
-//
-// While a key read waits, signal handlers keep the terminal from being left raw:
-// - a signal whose default action ends the process puts the settings back, writes out
-//   standard output and ends the run by that same signal;
-// - SIGTSTP (kill -TSTP from outside) puts the settings back and stops the run; after fg
-//   the SIGCONT handler finds the settings as the shell left them, takes them as the
-//   settings to put back, and switches to raw mode again;
-// - SIGCONT after a stop that could not be caught (SIGSTOP) does the same, so that the key
-//   read goes on unechoed and without Enter even where the shell reset the terminal.
-// Every handler runs with all of these signals blocked, and the key read blocks them while
-// it switches modes and installs or removes the handlers: no handler can interrupt another,
-// or see the settings half switched.
+// ---- Key reads on the terminal ------------------------------------------------------------
 
 namespace {
-
-termios settings_before;  // what the key read puts back
-termios settings_raw;     // what it set while it waits
-volatile sig_atomic_t key_read_waiting = 0;
-
-termios raw_settings(termios t) {
-  t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
-  t.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-void put_settings_back() { tcsetattr(STDIN_FILENO, TCSANOW, &settings_before); }
-
-// Takes the terminal's settings as they are now as the ones to put back, unless they are
-// still the raw settings of this key read, and switches to raw mode from them.
-void resume_raw_mode() {
-  termios now;
-  if (tcgetattr(STDIN_FILENO, &now) != 0 || same_settings(now, settings_raw)) return;
-  settings_before = now;
-  settings_raw = raw_settings(now);
-  tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
-}
-
-// Calls `f` with each signal whose default action ends the process, the real-time ones
-// among them: a key read handles each of them, and SIGTSTP and SIGCONT besides.
-template <class F>
-void for_each_ending_signal(F f) {
-  constexpr int listed[] = {
-      SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGSEGV, SIGUSR1,
-      SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
-#ifdef SIGSTKFLT
-      SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-      SIGPWR,
-#endif
-  };
-  for (int number : listed) f(number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; number++) f(number);
-}
-
-// Every signal that a key read handles.
-sigset_t handled_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for_each_ending_signal([&](int number) { sigaddset(&set, number); });
-  sigaddset(&set, SIGTSTP);
-  sigaddset(&set, SIGCONT);
-  return set;
-}
-
-void set_blocked(int how, int number) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, number);
-  sigprocmask(how, &set, nullptr);
-}
-
-// A signal that ends the run during a key read: put the terminal back, write out what
-// standard output holds, and end by that same signal.
-extern "C" void end_by_signal(int number) {
-  if (key_read_waiting) put_settings_back();
-  if (write_out_at_signal) write_out_at_signal();
-  signal(number, SIG_DFL);
-  set_blocked(SIG_UNBLOCK, number);
-  raise(number);
-  _exit(128 + number);
-}
-
-struct sigaction stop_action;
-
-// SIGTSTP during a key read: the settings are put back while the run is stopped.  The
-// SIGCONT that continues the run is held until this handler returns, and its handler then
-// switches to raw mode again.
-extern "C" void stop_by_signal(int) {
-  int saved_errno = errno;
-  if (key_read_waiting) put_settings_back();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);                     // held: this handler blocks it
-  set_blocked(SIG_UNBLOCK, SIGTSTP);  // stopped here until continued
-  set_blocked(SIG_BLOCK, SIGTSTP);
-  sigaction(SIGTSTP, &stop_action, nullptr);
-  errno = saved_errno;
-}
-
-extern "C" void continue_after_stop(int) {
-  int saved_errno = errno;
-  if (key_read_waiting) resume_raw_mode();
-  errno = saved_errno;
-}
-
-// The actions that a key read's handlers replaced, by signal number.
-struct sigaction previous_actions[NSIG];
-bool replaced[NSIG];
-
-// Installs the handlers for the time of one key read; a signal that the run was started
-// with ignored (nohup, for instance) stays ignored, and so does SIGPIPE, which is not
-// handled here.
-void install_handlers() {
-  struct sigaction action = {};
-  action.sa_mask = handled_set();
-  auto install = [&](int number, void (*handler)(int)) {
-    struct sigaction& previous = previous_actions[number];
-    if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
-    action.sa_handler = handler;
-    if (number == SIGTSTP) stop_action = action;
-    sigaction(number, &action, nullptr);
-    replaced[number] = true;
-  };
-  for_each_ending_signal([&](int number) { install(number, end_by_signal); });
-  install(SIGTSTP, stop_by_signal);
-  install(SIGCONT, continue_after_stop);
-}
-
-void remove_handlers() {
-  for (int number = 1; number < NSIG; number++) {
-    if (replaced[number]) sigaction(number, &previous_actions[number], nullptr);
-    replaced[number] = false;
-  }
-}
 
 class terminal_bytes final : public key_bytes {
  public:
   int next(int wait_ms) override {
     for (;;) {
+      unsigned char b;
+      if (!in_foreground()) {
+        // In the background the terminal is the shell's: reading it stops the run
+        // (SIGTTIN), as any program that reads its terminal in the background is stopped,
+        // until fg continues it in the foreground, which switches to raw mode again.  (fg
+        // brings a job that runs in the background back without a SIGCONT; a stopped one
+        // gets one.)
+        ssize_t n = read(STDIN_FILENO, &b, 1);
+        if (n == 1) return b;
+        if (n < 0 && errno == EINTR) continue;
+        return gone;  // SIGTTIN ignored, or the process group orphaned
+      }
       pollfd p{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&p, 1, wait_ms);
       if (ready < 0 && errno == EINTR) continue;  // after Ctrl-Z and fg, for instance
       if (ready < 0) return gone;
       if (ready == 0) return none;
-      unsigned char b;
       ssize_t n = read(STDIN_FILENO, &b, 1);
       if (n == 1) return b;
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -263,32 +408,30 @@ class terminal_bytes final : public key_bytes {
   }
 };
 
+// Switches the terminal to raw mode for the key reads, unless it is there already; false
+// when there is no terminal left.
+bool enter_key_mode() {
+  if (key_mode) {
+    with_signals_blocked(resume_raw_mode);  // brought back to the foreground meanwhile
+    return true;
+  }
+  bool entered = false;
+  with_signals_blocked([&] {
+    if (tcgetattr(STDIN_FILENO, &settings_before) != 0) return;
+    settings_raw = raw_settings(settings_before);
+    key_mode = 1;
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
+    entered = true;
+  });
+  return entered;
+}
+
 }  // namespace
 
 key read_terminal_key() {
-  sigset_t handled = handled_set(), mask_before;
-  sigprocmask(SIG_BLOCK, &handled, &mask_before);
-  if (tcgetattr(STDIN_FILENO, &settings_before) != 0) {  // no terminal left
-    sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-    return {27};
-  }
-  install_handlers();
-  settings_raw = raw_settings(settings_before);
-  tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
-  key_read_waiting = 1;
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-
+  if (!enter_key_mode()) return {27};
   terminal_bytes bytes;
-  key k = decode_key(bytes);
-
-  // A signal that comes from here on is held until the handlers are gone, and then acts
-  // as it would have without them, on a terminal already put back.
-  sigprocmask(SIG_BLOCK, &handled, nullptr);
-  key_read_waiting = 0;
-  put_settings_back();
-  remove_handlers();
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-  return k;
+  return decode_key(bytes);
 }
 
 }  // namespace common

@@ -19,9 +19,20 @@ double web_clock();
 
 namespace common {
 
+namespace {
+
+bool (*write_out)() = nullptr;
+
+void at_normal_end() { write_out(); }
+
+}  // namespace
+
 // The page has no signals: a Ctrl-C that ends a run there is the page's own doing, at a
-// terminal, where standard output holds nothing.
-void start_platform(void (*)()) {}
+// terminal, where standard output holds nothing.  Its writes do not fail.
+void start_platform(const char*, bool (*write_out_held)()) {
+  write_out = write_out_held;
+  std::atexit(at_normal_end);
+}
 
 // The page's clock (its own seconds, or the ones that ?clock=N fixes), as a whole number
 // of seconds; a clock beyond the 64-bit range counts as 0.
@@ -43,6 +54,8 @@ std::size_t read_input(char* buffer, std::size_t capacity) {
 }
 
 void end_run(int status) { std::_Exit(status); }
+
+void end_by_waiting_signal() { std::_Exit(1); }  // no signal ever waits here
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -441,6 +443,139 @@ TEST(PtrainTerminal, AHungUpTerminalReadsAsEsc) {
   ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
   tty.hang_up();
   EXPECT_EQ(tty.wait_exit(), 0);
+}
+
+}  // namespace
+
+// ---- Job control, orphaned stops and keys typed between key reads ------------------------
+
+namespace {
+
+// The process ids of the children of a process.
+std::vector<pid_t> children_of(pid_t pid) {
+  std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// True once the process is stopped, within `ms`.
+bool is_stopped(pid_t pid, int ms = 2000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t state = text.rfind(')');
+    if (state != std::string::npos && text.compare(state, 3, ") T") == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// ptrain as a job of an interactive bash, whose job control stops it, continues it in the
+// background and brings it back: the number reads after that are as at any terminal,
+// echoed and edited, because the settings that the run puts back are the terminal's own,
+// not the ones the shell's line editor set while the run was in the background.
+TEST(PtrainTerminal, AJobContinuedInTheBackgroundAndBroughtBackReadsNumbersAsEver) {
+  pty_session tty("/bin/bash", std::nullopt, {"--norc", "--noprofile", "-i"});
+  const std::string prompt = "ready$ ";
+  tty.type("PS1='" + prompt + "'\n");
+  ASSERT_TRUE(tty.wait_for_tail(prompt)) << tty.screen();
+  tty.type(PROGRAM_PATH "\n");
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  tty.type("0 0 0 1\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n")) << tty.screen();
+  std::vector<pid_t> jobs = children_of(tty.pid());
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_TRUE(raw_within(tty));
+
+  kill(jobs[0], SIGTSTP);
+  ASSERT_TRUE(tty.wait_for("Stopped")) << tty.screen();
+  ASSERT_TRUE(tty.wait_for_tail(prompt)) << tty.screen();
+  tty.type("bg\n");
+  ASSERT_TRUE(tty.wait_for(PROGRAM_PATH " &\r\n")) << tty.screen();
+  ASSERT_TRUE(tty.wait_for_tail(prompt)) << tty.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // continued in the background
+  tty.type("fg\n");
+  ASSERT_TRUE(tty.wait_for("fg\r\n")) << tty.screen();
+  ASSERT_TRUE(raw_within(tty));  // the key read goes on in the foreground
+
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n")) << tty.screen();
+  std::size_t shown = tty.screen().size();
+  tty.type("0.7\x7f");
+  tty.type("5\n");
+  ASSERT_TRUE(tty.wait_for_tail("second weight\r\n")) << tty.screen();
+  EXPECT_EQ(tty.screen().substr(shown), "0.7\b \b5\r\nsecond weight\r\n");  // echoed, edited
+  tty.type("0\n0\n");
+  ASSERT_TRUE(tty.wait_for("The initial weights are 0.500000 0.000000 0.000000\r\n"))
+      << tty.screen();
+  tty.type("1\n");
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  tty.type("\033");
+  ASSERT_TRUE(tty.wait_for_tail(prompt)) << tty.screen();
+  tty.type("exit\n");
+  EXPECT_EQ(tty.wait_exit(), 0);
+}
+
+// A run that leads its own session is in an orphaned process group: the kernel discards a
+// stop sent to it, and no SIGCONT follows.  The key read goes on in its own mode all the
+// same: the next key is taken without Enter and without echo, and Ctrl-C is the key 3.
+TEST(PtrainTerminal, AStopThatTheKernelDiscardsLeavesTheKeyReadRaw) {
+  pty_session tty(PROGRAM_PATH, 12345);
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  tty.type("0 0 0 1\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n")) << tty.screen();
+  ASSERT_TRUE(raw_within(tty));
+  // The handler puts the settings back for the stop and takes raw mode again after it;
+  // half a second is time enough for it to have done both.
+  tty.signal(SIGTSTP);
+  EXPECT_FALSE(is_stopped(tty.pid(), 500));
+  ASSERT_TRUE(raw_within(tty));
+  // Not 1: random weights, which the clock's seed 12345 makes 0.301, 0.996 and 0.921.
+  tty.type("x");
+  ASSERT_TRUE(tty.wait_for_tail(
+      "assigned randomly.\r\n\r\nThe initial weights are 0.996000 0.921000 0.301000\r\n\r\n"
+      "What is the value of your correction factor? "))
+      << tty.screen();
+  tty.type("1\n");
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  tty.signal(SIGTSTP);
+  EXPECT_FALSE(is_stopped(tty.pid(), 500));
+  ASSERT_TRUE(raw_within(tty));
+  tty.type("\003");
+  ASSERT_TRUE(tty.wait_for("test inputs 0 1,")) << tty.screen();
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  tty.type("\033");
+  EXPECT_EQ(tty.wait_exit(), 0);
+}
+
+// 300 keys sent one by one, as fast as a held key repeats or faster, so that many of them
+// arrive while the run prints between its key reads: none is echoed, none is lost or taken
+// twice, and a Ctrl-C among them is read as the key 3.  Exclusive or never converges, so
+// each key is one more pattern; the 300th, Esc, ends the run.
+TEST(PtrainTerminal, KeysSentInABurstBetweenKeyReadsAreNeitherEchoedNorLost) {
+  pty_session tty(PROGRAM_PATH);
+  ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
+  tty.type("0 1 1 0\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
+  tty.type("0 0 0\n1\n");
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(raw_within(tty));
+  std::size_t shown = tty.screen().size();
+  std::string keys(299, 'q');
+  keys[150] = '\003';
+  keys += '\033';
+  for (char key : keys) {
+    tty.type(std::string(1, key));
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  EXPECT_EQ(tty.wait_exit(), 0) << "ended by Ctrl-C";
+  EXPECT_EQ(patterns_in(tty.screen()), 300);
+  EXPECT_EQ(tty.screen().find('q', shown), std::string::npos) << "a key was echoed";
+  EXPECT_EQ(tty.screen().find("^C", shown), std::string::npos) << "Ctrl-C was echoed";
 }
 
 }  // namespace

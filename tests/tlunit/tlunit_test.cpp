@@ -1,6 +1,10 @@
 // tlunit as a user meets it: transcripts of whole runs, and runs at a terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "run.h"
@@ -160,6 +164,30 @@ TEST(TlunitTerminal, HelpIsAnsweredWithoutClearingTheScreenOrAsking) {
       << tty.screen();
   EXPECT_EQ(tty.screen().find("\033["), std::string::npos);
   EXPECT_EQ(tty.screen().find("Please enter"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C at a number read, with the output redirected to a file: the run ends by SIGINT,
+// and the file holds everything printed before it (the first two prompts), as a run that
+// ended normally would have written it out.
+TEST(TlunitTerminal, CtrlCAtANumberReadKeepsWhatWasPrintedInARedirectedOutput) {
+  std::string file = testing::TempDir() + "tlunit_interrupted.txt";
+  std::remove(file.c_str());
+  testing_support::pty_session tty("/bin/sh", std::nullopt,
+                                   {"-c", "exec " PROGRAM_PATH " > " + file});
+  EXPECT_TRUE(tty.waits());
+  tty.type("1\n");
+  ASSERT_TRUE(tty.wait_for_tail("1\r\n")) << tty.screen();
+  EXPECT_TRUE(tty.waits());
+  tty.type("\003");
+  EXPECT_EQ(tty.wait_exit(), 128 + SIGINT);
+  std::ifstream written(file);
+  std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "Please enter weight 1: Please enter weight 2: ");
+  std::remove(file.c_str());
 }
 
 }  // namespace
