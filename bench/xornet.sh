@@ -30,7 +30,7 @@ fi
 # passes are counted from the output.
 clock=(env)
 if [ -f "$fakeclock" ]; then
-  clock=(env FAKE_CLOCK=1 LD_PRELOAD="$(realpath "$fakeclock")")
+  clock=(tests/support/with_clock -c 1 -s "$(realpath "$fakeclock")")
 fi
 
 out=$(mktemp)

@@ -13,8 +13,14 @@ namespace {
 
 using namespace networks;
 using testing_support::case_name;
+using testing_support::divide_by_zero;
+using testing_support::domain;
+using testing_support::exp_overflow;
+using testing_support::overflow;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
+using testing_support::times;
 
 TEST(Annealnet, ExampleRunByteForByte) {
   // Seed 61696: start states 1000 / 1001 / 1111 / 0101 (draws 1-16 mod 2).  bigm = 23 and
@@ -56,9 +62,7 @@ TEST(Annealnet, ADrawOfZeroTurnsTheUnitOnEvenWhenItsProbabilityIsZero) {
     on += zero;
   }
   EXPECT_EQ(on, 2);
-  std::string messages;
-  for (int k = 0; k < 250; k++) messages += "exp: OVERFLOW error\n";
-  EXPECT_EQ(result.err, messages);
+  EXPECT_EQ(result.err, times(250, exp_overflow));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -66,7 +70,7 @@ struct fault_case {
   const char* name;
   const char* input;
   std::string out;
-  const char* err;
+  std::string err;
 };
 
 class AnnealnetFault : public testing::TestWithParam<fault_case> {};
@@ -84,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // bigm 0 makes t 0; act is the negated cost of (4,4): 3 / 0, then 0 / 0.
         fault_case{"zero_with_the_chosen_cost_below_zero", "0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 -3\n",
-                   dialogue + "old x44 = 1  ", "Floating point error: Divide by 0.\n"},
+                   dialogue + "old x44 = 1  ", divide_by_zero},
         fault_case{"zero_with_the_chosen_cost_zero",
                    "-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 -1\n-1 -1 -1 0\n",
-                   dialogue + "old x44 = 1  ", "Floating point error: Domain.\n"},
+                   dialogue + "old x44 = 1  ", domain},
         // Ten times 3.5e37 is beyond the largest float: the start temperature overflows.
         fault_case{"above_a_tenth_of_the_float_range", "1 1 1 1\n1 3.5e37 1 1\n1 1 1 1\n1 1 1 1\n",
-                   dialogue, "Floating point error: Overflow.\n"}),
+                   dialogue, overflow}),
     case_name);
 
 TEST(Annealnet, ALargestCostOf3Point4e37RunsThrough) {

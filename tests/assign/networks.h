@@ -13,15 +13,20 @@
 #include <vector>
 
 #include "run.h"
+#include "transcript.h"
 
 namespace networks {
 
-// The instructions and the four row prompts, as a run that reads its costs without a
-// pause shows them.
-inline const std::string dialogue =
-    "Type in the rows of costs like this:\n12 13.6 16 23.1\n"
-    "What are the costs for row 1?\nWhat are the costs for row 2?\n"
-    "What are the costs for row 3?\nWhat are the costs for row 4?\n";
+// The instructions and the first `rows` row prompts, as a run that reads its costs without
+// a pause shows them.
+inline std::string prompts(int rows) {
+  std::string text = "Type in the rows of costs like this:\n12 13.6 16 23.1\n";
+  for (int i = 1; i <= rows; i++) text += "What are the costs for row " + std::to_string(i) + "?\n";
+  return text;
+}
+
+// The whole cost dialogue.
+inline const std::string dialogue = prompts(4);
 
 // The example matrix of the transcripts: every cost a sum of powers of two, so that the
 // activations of 0/1 units are exact; the largest cost is 23.  Each program's folder holds
@@ -75,11 +80,6 @@ inline std::string report(const std::string& cells) {
   return text;
 }
 
-// The last `count` characters of a text (all of it when shorter).
-inline std::string tail(const std::string& text, std::size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
-
 // A file kept beside the test's source.
 inline std::string file_beside(const std::string& source, const std::string& name) {
   std::ifstream in(source.substr(0, source.rfind('/') + 1) + name, std::ios::binary);
@@ -116,7 +116,7 @@ inline void expect_example_run(const char* program, const std::string& source,
                                const std::string& start, const std::string& end) {
   auto result = testing_support::run_program(program, example_costs, 1700000000);
   EXPECT_EQ(result.out.substr(0, start.size()), start);
-  EXPECT_EQ(tail(result.out, end.size()), end);
+  EXPECT_EQ(testing_support::tail(result.out, end.size()), end);
   EXPECT_EQ(result.out, file_beside(source, "example_1700000000.txt"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);

@@ -18,7 +18,6 @@ import argparse
 import concurrent.futures
 import os
 import random
-import shlex
 import subprocess
 import sys
 
@@ -128,17 +127,17 @@ INPUTS = {"tlunit": tlunit, "ptrain": ptrain, "sigmoid": sigmoid, "slopetab": sl
           "recallnet": recallnet, "realprobe": realprobe}
 
 
-def run(command, preload, clock_value, input_bytes, emulated):
+# The launcher that starts a program under test, with the clock fixed when one is given.
+WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
+
+
+def run(program, stand_in, clock_value, input_bytes, emulator=""):
+    command = [WITH_CLOCK]
+    if clock_value is not None:
+        command += ["-c", str(clock_value)] + (["-s", stand_in] if stand_in else [])
+    command += ["-e", emulator, program]
     env = dict(os.environ)
     env.pop("LD_PRELOAD", None)
-    if clock_value is not None:
-        env["FAKE_CLOCK"] = str(clock_value)
-        if not preload:
-            pass
-        elif emulated:
-            command = command[:-1] + ["-E", "LD_PRELOAD=" + preload, command[-1]]
-        else:
-            env["LD_PRELOAD"] = preload
     try:
         p = subprocess.run(command, input=input_bytes, capture_output=True, env=env, timeout=120)
         return p.stdout, p.stderr, p.returncode
@@ -164,7 +163,6 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     args = parser.parse_args()
 
-    emulator = shlex.split(args.emulator)
     missing = [ref for name, tested, ref in args.pair if not os.path.exists(ref)]
     if missing or not os.path.exists(args.reference_clock):
         print("no reference build: %s" % " ".join(missing or [args.reference_clock]))
@@ -181,8 +179,8 @@ def main():
 
     def compare(case):
         name, n, tested, reference, input_bytes, clock_value = case
-        want = run([reference], args.reference_clock, clock_value, input_bytes, False)
-        got = run(emulator + [tested], args.tested_clock, clock_value, input_bytes, bool(emulator))
+        want = run(reference, args.reference_clock, clock_value, input_bytes)
+        got = run(tested, args.tested_clock, clock_value, input_bytes, args.emulator)
         if got == want:
             return None
         report = ["%s case %d differs; input %r, clock %r"

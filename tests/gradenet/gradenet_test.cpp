@@ -6,12 +6,15 @@
 
 #include "../assign/networks.h"
 #include "run.h"
+#include "transcript.h"
 
 namespace {
 
 using namespace networks;
+using testing_support::divide_by_zero;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
 
 // A start state (r mod 1000) / 1000 as "%7.4f" prints it, without its padding.
 std::string graded(int r) {
@@ -65,7 +68,7 @@ TEST(Gradenet, ALargestCostOfZeroStopsTheRunRightAfterTheLastCost) {
   auto result = run_program(
       PROGRAM_PATH, "-1 -2 -3 -4\n-5 -6 -7 -8\n-9 -10 -11 -12\n-13 -14 -15 0\n", 1700000000);
   EXPECT_EQ(result.out, dialogue);
-  EXPECT_EQ(result.err, "Floating point error: Divide by 0.\n");
+  EXPECT_EQ(result.err, divide_by_zero);
   EXPECT_EQ(result.status, 1);
 }
 

@@ -16,12 +16,14 @@ import subprocess
 import sys
 
 
+# The launcher that starts a program under test, with the clock fixed when one is given.
+WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
+
+
 def run(program, fakeclock, input_bytes, clock):
-    env = dict(os.environ)
-    if clock is not None:
-        env["FAKE_CLOCK"] = str(clock)
-        env["LD_PRELOAD"] = fakeclock
-    p = subprocess.run([program], input=input_bytes, capture_output=True, env=env, timeout=60)
+    clock_words = [] if clock is None else ["-c", str(clock), "-s", fakeclock]
+    p = subprocess.run([WITH_CLOCK] + clock_words + [program], input=input_bytes,
+                       capture_output=True, timeout=60)
     return p.stdout.decode("latin-1"), p.stderr.decode("latin-1"), p.returncode
 
 

@@ -3,16 +3,17 @@
 # any prompt, also when the reader of its output has gone; every other argument changes
 # nothing of the run but a line of its own on standard error.
 #
-#   options_test.sh SOURCE_DIR PROGRAMS_FILE SUITE_VERSION FAKECLOCK [EMULATOR WORD...]
+#   options_test.sh SOURCE_DIR PROGRAMS_FILE SUITE_VERSION FAKECLOCK ['EMULATOR WORDS']
 #
-# PROGRAMS_FILE has a line per program: name, path, own ending (tab-separated).
+# PROGRAMS_FILE has a line per program: name, path, own ending (tab-separated).  Every
+# program is started by the tests' launcher, tests/support/with_clock.
 set -u
 source_dir=$1
 programs_file=$2
 suite_version=$3
 fakeclock=$4
-shift 4
-emulator=("$@")
+emulator=${5:-}
+with_clock=$source_dir/tests/support/with_clock
 failed=0
 fail() {
   echo "$*"
@@ -21,20 +22,14 @@ fail() {
 
 # A plain run of each program: enough answers for every question, the clock fixed.
 answers='1 1 1 1\n1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1 1 1 1 1\n1 1 1 1 1 1 1 1\n'
-run() {
-  if [ ${#emulator[@]} -gt 0 ]; then
-    FAKE_CLOCK=12345 "${emulator[@]}" -E LD_PRELOAD="$fakeclock" "$@"
-  else
-    FAKE_CLOCK=12345 LD_PRELOAD="$fakeclock" "$@"
-  fi
-}
+run() { "$with_clock" -c 12345 -s "$fakeclock" -e "$emulator" "$@"; }
 
 # The status of the command with its standard output a pipe whose reader has gone.
 without_reader() {
   python3 -c 'import os, subprocess, sys
 r, w = os.pipe()
 os.close(r)
-sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "${emulator[@]}" "$@"
+sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$with_clock" -e "$emulator" "$@"
 }
 
 while IFS=$'\t' read -r name path _; do

@@ -17,6 +17,9 @@ const std::string questions =
 const std::string own_weights =
     "first weight\nsecond weight\nzeroth weight (-1 times the threshold)\n";
 
+// Weights of 0 as printed (w[1], w[2], w[0], each "%f").
+const char* const zero_weights = "0.000000 0.000000 0.000000";
+
 // The start weights as printed (w[1], w[2], w[0], each "%f") and the question after them.
 inline std::string start(const std::string& weights) {
   return "\nThe initial weights are " + weights + "\n" +
@@ -40,6 +43,12 @@ inline std::string change(const char* new_weights) {
 inline std::string pattern(int i, int resp, const std::string& correct, const char* new_weights) {
   const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
   return test_line(inputs_of[i], resp, correct) + change(new_weights);
+}
+
+// The end of training: a pass of the four patterns without a change.
+inline std::string final_weights(const std::string& w1, const std::string& w2,
+                                 const std::string& w0) {
+  return "The final weights are w1=" + w1 + " w2=" + w2 + " w0=" + w0 + " \n\n";
 }
 
 }  // namespace ptrain_dialogue

@@ -18,17 +18,16 @@ namespace {
 
 using namespace ptrain_dialogue;
 using testing_support::case_name;
+using testing_support::domain;
 using testing_support::expect_transcript;
+using testing_support::occurrences;
+using testing_support::overflow;
 using testing_support::pty_session;
 using testing_support::run_program;
 using testing_support::same_settings;
 using testing_support::transcript;
 
 // ---- The texts of the dialogue -----------------------------------------------------------
-
-std::string final_weights(const std::string& w1, const std::string& w2, const std::string& w0) {
-  return "The final weights are w1=" + w1 + " w2=" + w2 + " w0=" + w0 + " \n\n";
-}
 
 // The and-function worked through from weights 0, 0, 0 with correction factor 1: the
 // response to each of the 24 patterns and the weights after a change (w1, w2, w0).
@@ -94,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Ptrain,
     testing::Values(
         transcript{"and_function_worked_example", "0 0 0 1\n1\n0\n0\n0\n1\n" + keys_24,
-                   questions + own_weights + start("0.000000 0.000000 0.000000") +
-                       and_function_training() + final_weights("2.000000", "1.000000", "-3.000000"),
+                   questions + own_weights + start(zero_weights) + and_function_training() +
+                       final_weights("2.000000", "1.000000", "-3.000000"),
                    "", 0},
         // Seeded with 12345: w[0], w[1], w[2] = 0.301, 0.996, 0.921, printed as w1 w2 w0.
         transcript{"random_weights", "0 0 0 1\n2\n1\n\033",
@@ -125,11 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0},
         // -32768 - 1 wraps to 32767 in 16 bits: the change adds 32767 times corr.
         transcript{"correct_response_minus_32768", "-32768 0 0 0\n1\n0 0 0\n1\n\033",
-                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                   questions + own_weights + start(zero_weights) +
                        pattern(0, 1, "-32768", "0.000000 0.000000 32767.000000"),
                    "", 0},
         transcript{"end_of_input_at_a_key_read", "0 0 0 1\n1\n0 0 0\n1\n",
-                   questions + own_weights + start("0.000000 0.000000 0.000000") +
+                   questions + own_weights + start(zero_weights) +
                        pattern(0, 1, "0", "0.000000 0.000000 -1.000000"),
                    "", 0},
         // A letter: no later number read stores anything, and the next key read takes it.
@@ -145,18 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The infinite w[1] times the input 0 of pattern 0 is invalid.
         transcript{"infinite_weight", "0 0 0 0\n1\n+INF 0 0\n1\n",
-                   questions + own_weights + start("+INF 0.000000 0.000000"),
-                   "Floating point error: Domain.\n", 1},
+                   questions + own_weights + start("+INF 0.000000 0.000000"), domain, 1},
         // (diff * corr) * x[0][1]: minus infinity times the input 0.
         transcript{"infinite_correction_factor", "0 0 0 0\n1\n0 0 0\n+INF\n",
-                   questions + own_weights + start("0.000000 0.000000 0.000000") +
-                       "test inputs 0 0, response 1, correct response  0.\n",
-                   "Floating point error: Domain.\n", 1},
+                   questions + own_weights + start(zero_weights) + test_line("0 0", 1, "0"), domain,
+                   1},
         // 32767 * 3e38 is beyond the float range when it is stored into w[0].
         transcript{"weight_beyond_the_float_range", "-32768 0 0 0\n1\n0 0 0\n3e38\n",
-                   questions + own_weights + start("0.000000 0.000000 0.000000") +
-                       "test inputs 0 0, response 1, correct response  -32768.\n",
-                   "Floating point error: Overflow.\n", 1}),
+                   questions + own_weights + start(zero_weights) + test_line("0 0", 1, "-32768"),
+                   overflow, 1}),
     case_name);
 
 // ---- Runs at a terminal ------------------------------------------------------------------
@@ -175,11 +171,7 @@ bool raw_within(const pty_session& tty, int ms = 2000) {
 }
 
 // How many training patterns the screen shows.
-int patterns_in(const std::string& screen) {
-  int n = 0;
-  for (std::size_t at = 0; (at = screen.find("test inputs", at)) != std::string::npos; at++) n++;
-  return n;
-}
+int patterns_in(const std::string& screen) { return occurrences(screen, "test inputs"); }
 
 // Starts ptrain at a terminal and answers up to the first key read of training, with
 // weights 0, 0, 0 and correction factor 1 (responses of the and-function).

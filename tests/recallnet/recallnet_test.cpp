@@ -22,57 +22,30 @@
 
 #include <string>
 
+#include "dialogue.h"
 #include "run.h"
 #include "transcript.h"
 
 namespace {
 
+using namespace recallnet_dialogue;
 using testing_support::case_name;
 using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
 using testing_support::transcript;
 
 const std::string A = "0 1 1 1 0 0 1 0", B = "1 0 0 1 1 0 0 1", C = "1 1 0 0 0 1 1 0";
-const std::string zeros = "0 0 0 0 0 0 0 0", ones = "1 1 1 1 1 1 1 1";
-
-// The four patterns typed one to a line.
-std::string typed(const std::string& a, const std::string& b, const std::string& c,
-                  const std::string& x) {
-  return a + "\n" + b + "\n" + c + "\n" + x + "\n";
-}
-
-// Everything before the first update line: the prompts and the echo of each pattern as
-// read, each element followed by a blank.
-std::string head(const std::string& a, const std::string& b, const std::string& c,
-                 const std::string& x) {
-  return "Type in the patterns like this:\n0 1 1 1 0 0 1 0\n\n"
-         "Type in the first (A) pattern:  \n---------------\n" +
-         a + " \n\nType in the second (B) pattern:  \n---------------\n" + b +
-         " \n\nType in the third (C) pattern:  \n---------------\n" + c +
-         " \n\nType in the test (X) pattern:  \n---------------\n" + x +
-         " \n\nNow revising pattern...\n\n";
-}
-
-// One update line: the eight states shown, then the unit just updated.
-std::string line(const std::string& states, int unit) {
-  return states + "  .... i= " + std::to_string(unit) + "  \n";
-}
-
-// The end of a run that settled.
-std::string final_pattern(const std::string& states) {
-  return "The final pattern is\n" + states + " ";
-}
 
 class Recallnet : public testing::TestWithParam<transcript> {};
 
 TEST_P(Recallnet, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
 
-// A stable test pattern: one update line in which the drawn unit keeps its state.
+// A stable test pattern, typed one to a line.
 transcript stays(const char* name, const std::string& a, const std::string& b, const std::string& c,
                  const std::string& x, long long clock, int unit) {
-  return {name, typed(a, b, c, x), head(a, b, c, x) + line(x, unit) + final_pattern(x), "", 0,
-          clock};
+  return {name, typed(a, b, c, x), stable_run(a, b, c, x, unit), "", 0, clock};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0, 12345}),
     case_name);
 
-const std::string all_zero_run =
-    head(zeros, zeros, zeros, zeros) + line(zeros, 6) + final_pattern(zeros);
+const std::string all_zero_run = stable_run(zeros, zeros, zeros, zeros, 6);
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, Recallnet,
@@ -277,7 +249,7 @@ TEST(RecallnetTerminal, TheStopMessageFollowsTheLastUpdateLine) {
   EXPECT_EQ(tty.wait_exit(60000), 2);
   const std::string& screen = tty.screen();
   std::string message = "  \r\nNo stable state after 62730 updates.\r\n";
-  EXPECT_TRUE(screen.ends_with(message)) << screen.substr(screen.size() - 200);
+  EXPECT_TRUE(screen.ends_with(message)) << tail(screen, 200);
 }
 
 }  // namespace

@@ -6,60 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
 #include "run.h"
 #include "transcript.h"
 
 namespace {
 
+using namespace slopetab_dialogue;
 using testing_support::case_name;
+using testing_support::domain;
+using testing_support::exp_overflow;
 using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
+using testing_support::times;
 using testing_support::transcript;
-
-const std::string question = "What do you wish to use for h?";
-
-std::string echo(const std::string& h) {
-  return "The value of h, the change in the input, is " + h + ".\n";
-}
-
-// The columns that do not depend on the step: the input ("%6.2f"), sigm of the input and
-// the closed form of the slope ("%6.4f").
-const char* const inputs[21] = {" -5.00", " -4.50", " -4.00", " -3.50", " -3.00", " -2.50",
-                                " -2.00", " -1.50", " -1.00", " -0.50", "  0.00", "  0.50",
-                                "  1.00", "  1.50", "  2.00", "  2.50", "  3.00", "  3.50",
-                                "  4.00", "  4.50", "  5.00"};
-const char* const outputs[21] = {"0.0067", "0.0110", "0.0180", "0.0293", "0.0474", "0.0759",
-                                 "0.1192", "0.1824", "0.2689", "0.3775", "0.5000", "0.6225",
-                                 "0.7311", "0.8176", "0.8808", "0.9241", "0.9526", "0.9707",
-                                 "0.9820", "0.9890", "0.9933"};
-const char* const closed_form[21] = {"0.0066", "0.0109", "0.0177", "0.0285", "0.0452", "0.0701",
-                                     "0.1050", "0.1491", "0.1966", "0.2350", "0.2500", "0.2350",
-                                     "0.1966", "0.1491", "0.1050", "0.0701", "0.0452", "0.0285",
-                                     "0.0177", "0.0109", "0.0066"};
-
-std::string row(int i, const std::string& slope) {
-  return std::string("IN=") + inputs[i] + " OUT=" + outputs[i] + "      increase/h=" + slope +
-         "  OUT*(1-OUT)=" + closed_form[i] + "\n";
-}
-
-// The 21 rows, each after `before` (what standard error shows first), with slope(i) the
-// slope column of row i.
-template <class Slope>
-std::string rows(Slope slope, const std::string& before = "") {
-  std::string text;
-  for (int i = 0; i < 21; i++) text += before + row(i, slope(i));
-  return text;
-}
-
-std::string times(int count, const std::string& text) {
-  std::string all;
-  for (int i = 0; i < count; i++) all += text;
-  return all;
-}
-
-const std::string overflow_message = "exp: OVERFLOW error\n";
-const std::string domain = "Floating point error: Domain.\n";
 
 // With h = -1000, sigm(x + h) is 0 in every row, so the slope is sigm(x) / 1000.
 const char* const thousandth[21] = {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", "0.0001",
@@ -77,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         // x + h lies beyond the bound of the exponential in every row.
         transcript{"minus_1000", "-1000\n",
                    question + echo("-1000.0000") + rows([](int i) { return thousandth[i]; }),
-                   times(21, overflow_message), 0},
+                   times(21, exp_overflow), 0},
         // x + h rounds back to x, and sigm(h) to 1/2: diff is 0 and 0 / h a negative zero.
         transcript{"tiny_negative", "-0.0000000001\n",
                    question + echo("-0.0000") + rows([](int) { return "-0.0000"; }), "", 0},
@@ -86,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                    question + echo("  +INF") + rows([](int) { return "0.0000"; }), "", 0},
         transcript{"minus_infinity", "-1e39\n",
                    question + echo("  -INF") + rows([](int) { return "0.0000"; }),
-                   times(21, overflow_message), 0}),
+                   times(21, exp_overflow), 0}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,11 +134,10 @@ TEST(SlopetabTerminal, EachOverflowMessageStandsBeforeItsRow) {
   tty.type("-1000\n");
   EXPECT_EQ(tty.wait_exit(), 0);
   std::string expected =
-      "?-1000\n" + echo("-1000.0000") + rows([](int i) { return thousandth[i]; }, overflow_message);
+      "?-1000\n" + echo("-1000.0000") + rows([](int i) { return thousandth[i]; }, exp_overflow);
   std::string on_screen;
   for (char c : expected) on_screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  ASSERT_GE(tty.screen().size(), on_screen.size()) << tty.screen();
-  EXPECT_EQ(tty.screen().substr(tty.screen().size() - on_screen.size()), on_screen);
+  EXPECT_EQ(tail(tty.screen(), on_screen.size()), on_screen);
 }
 
 TEST(SlopetabTerminal, TheEchoLineIsOnTheScreenBeforeTheFaultStop) {

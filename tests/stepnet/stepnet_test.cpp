@@ -13,8 +13,10 @@ namespace {
 
 using namespace networks;
 using testing_support::case_name;
+using testing_support::domain;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
 
 TEST(Stepnet, ExampleRunByteForByte) {
   // Seed 1700000000 mod 65536 = 61696.  Draws 1-16 mod 2 give the start states
@@ -87,7 +89,6 @@ TEST(Stepnet, TheTotalCountsOnlyTheCostsThatWereRead) {
 }
 
 TEST(Stepnet, AnInfiniteOrUndefinedCostStopsTheRun) {
-  const std::string domain = "Floating point error: Domain.\n";
   // An infinite cost makes bigm infinite: the first column term of the first activation is
   // 0 times infinity or infinity less infinity.
   auto infinite = run_program(PROGRAM_PATH, "1 1 1 1\n1 1e39 1 1\n1 1 1 1\n1 1 1 1\n", 12345);
@@ -96,7 +97,7 @@ TEST(Stepnet, AnInfiniteOrUndefinedCostStopsTheRun) {
   EXPECT_EQ(infinite.status, 1);
   // A cost that is no number cannot be compared with bigm: the entry stops at it.
   auto undefined = run_program(PROGRAM_PATH, "1 +NAN 1 1\n", 12345);
-  EXPECT_EQ(undefined.out, dialogue.substr(0, dialogue.find("row 1?\n") + 7));
+  EXPECT_EQ(undefined.out, prompts(1));
   EXPECT_EQ(undefined.err, domain);
   EXPECT_EQ(undefined.status, 1);
 }

@@ -27,45 +27,22 @@ int status_of(int wait_status) {
   return -1;
 }
 
-// The words of the command that runs a program built for another machine (its emulator),
-// or none.
-std::vector<std::string> emulator() {
-  std::vector<std::string> words;
-#ifdef PROGRAM_EMULATOR
-  std::string text = PROGRAM_EMULATOR;
-  for (std::size_t start = 0, end; start <= text.size(); start = end + 1) {
-    end = text.find('|', start);
-    if (end == std::string::npos) end = text.size();
-    words.push_back(text.substr(start, end - start));
-  }
-#endif
-  return words;
-}
-
-// Sets up the clock and starts the program; returns only on failure.  Under an emulator
-// the clock stand-in is preloaded into the emulated program, not into the emulator.
+// Starts the program through the tests' launcher (tests/support/with_clock), which fixes
+// the clock when one is given and runs a program built for another machine under its
+// emulator; returns only on failure.
 void exec_program(const std::string& path, std::optional<long long> clock,
                   const std::vector<std::string>& arguments = {}) {
-  std::vector<std::string> words = emulator();
-  bool emulated = !words.empty();
-  if (clock) {
-    setenv("FAKE_CLOCK", std::to_string(*clock).c_str(), 1);
-    if (!emulated) {
-      setenv("LD_PRELOAD", FAKECLOCK_PATH, 1);
-    } else {
-      words.push_back("-E");
-      words.push_back(std::string("LD_PRELOAD=") + FAKECLOCK_PATH);
-    }
-  }
+  std::vector<std::string> words = {WITH_CLOCK_PATH};
+  if (clock) words.insert(words.end(), {"-c", std::to_string(*clock), "-s", FAKECLOCK_PATH});
+#ifdef PROGRAM_EMULATOR
+  words.insert(words.end(), {"-e", PROGRAM_EMULATOR});
+#endif
   words.push_back(path);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  if (emulated)
-    execvp(argv[0], argv.data());  // the emulator is found on the PATH
-  else
-    execv(argv[0], argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
 }
 

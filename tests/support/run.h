@@ -17,6 +17,9 @@ struct run_result {
   int status;  // the exit status, or 128 + the signal that ended the run
 };
 
+// Every program is started by the tests' launcher, tests/support/with_clock: with the clock
+// stand-in when a clock is given, and under the emulator of a build for another machine.
+
 // Runs the program with `input` as its standard input, both outputs redirected to files,
 // and, when `clock` is given, the C library's clock fixed at that value.  A run that has
 // not ended after `seconds` is killed.

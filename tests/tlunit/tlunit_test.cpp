@@ -7,42 +7,23 @@
 #include <iterator>
 #include <string>
 
+#include "dialogue.h"
 #include "run.h"
 #include "transcript.h"
 
 namespace {
 
+using namespace tlunit_dialogue;
 using testing_support::case_name;
+using testing_support::domain;
 using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
 using testing_support::transcript;
 
-const std::string prompts =
-    "Please enter weight 1: Please enter weight 2: Please enter the threshold: ";
-
-// The picture of the unit, with its three values as "%4.3f" prints them.
-std::string picture(const std::string& w1, const std::string& t, const std::string& w2) {
-  return "\n\n-->(1)\\ \n       \\ " + w1 + "\n        \\\n         (out) " + t +
-         " -->\n        /\n       / " + w2 +
-         "\n-->(2)/\n\n           inputs\n"
-         "       X1          X2        output\n";
-}
-
-// The four rows of the truth table, with the outputs for (0,0), (0,1), (1,0), (1,1).
-std::string rows(const char outputs[4]) {
-  const char* inputs[4] = {"0           0", "0           1", "1           0", "1           1"};
-  std::string text;
-  for (int i = 0; i < 4; i++)
-    text += std::string("       ") + inputs[i] + "          " + outputs[i] + "\n";
-  return text;
-}
-
 class Tlunit : public testing::TestWithParam<transcript> {};
 
 TEST_P(Tlunit, Transcript) { expect_transcript(PROGRAM_PATH, GetParam()); }
-
-const std::string domain = "Floating point error: Domain.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Tlunit,
@@ -94,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FaultStop, Tlunit,
     testing::Values(transcript{"infinite_weight_1", "1e39 1 1\n",
-                               prompts + picture("+INF", "1.000", "1.000"), domain.c_str(), 1},
+                               prompts + picture("+INF", "1.000", "1.000"), domain, 1},
                     transcript{"infinite_weight_2", "1 -INF 1\n",
-                               prompts + picture("1.000", "1.000", "-INF"), domain.c_str(), 1},
+                               prompts + picture("1.000", "1.000", "-INF"), domain, 1},
                     transcript{"nan_weight", "+NAN 1 1\n",
-                               prompts + picture("+NAN", "1.000", "1.000"), domain.c_str(), 1},
+                               prompts + picture("+NAN", "1.000", "1.000"), domain, 1},
                     transcript{"nan_threshold", "1 1 -NAN\n",
-                               prompts + picture("1.000", "-NAN", "1.000"), domain.c_str(), 1}),
+                               prompts + picture("1.000", "-NAN", "1.000"), domain, 1}),
     case_name);
 
 TEST(TlunitTerminal, EachPromptIsOnTheScreenBeforeTheProgramWaits) {

@@ -4,12 +4,13 @@ exit status, as a JSON object.
 
     python3 native_session.py < {"program": PATH, "clock": N, "fakeclock": LIB, "keys": [...]}
 
-The keys are texts of one byte a character (Latin-1), one text a key press.  The clock is
-fixed with the preloaded stand-in LIB.  A program waits for input when it sleeps in read
-or in a poll without a time limit (a key read that waits for the rest of an escape
-sequence polls with one, and is not disturbed) and the terminal holds nothing for it to
-read; after a key, only once the terminal has shown something (its echo, say) or a while
-has passed, so that the terminal has surely taken the key.
+The keys are texts of one byte a character (Latin-1), one text a key press.  The program
+is started by the tests' launcher, tests/support/with_clock, with the clock fixed by the
+preloaded stand-in LIB.  A program waits for input when it sleeps in read or in a poll
+without a time limit (a key read that waits for the rest of an escape sequence polls with
+one, and is not disturbed) and the terminal holds nothing for it to read; after a key, only
+once the terminal has shown something (its echo, say) or a while has passed, so that the
+terminal has surely taken the key.
 """
 
 import fcntl
@@ -46,13 +47,18 @@ def waits_for_input(pid):
     return False
 
 
+# The launcher that starts a program under test, with the clock fixed.
+WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
+
+
 class Session:
     def __init__(self, program, clock, fakeclock):
-        env = dict(os.environ, FAKE_CLOCK=str(clock), LD_PRELOAD=fakeclock, TERM="xterm")
+        env = dict(os.environ, TERM="xterm")
+        command = [WITH_CLOCK, "-c", str(clock), "-s", fakeclock, program]
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # Ctrl-\ leaves no core file
-            os.execve(program, [program], env)
+            os.execve(WITH_CLOCK, command, env)
         self.screen = b""
         self.status = None
         self.terminal = None  # the program's side of the terminal, to see what it holds

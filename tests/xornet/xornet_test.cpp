@@ -1,50 +1,26 @@
 // xornet as a user meets it: transcripts of whole runs with the clock fixed, and runs at a
-// terminal.  Clock value 1 seeds the generator with 1, whose first nine draws give the
-// start weights w03 = -1.54, w04 = -3.70, w05 = 4.82, w13 = -4.10, w14 = 1.56,
-// w23 = -3.83, w24 = 0.95, w35 = -0.85, w45 = 4.48, and whose first pass draws the
-// inputs 0 0.  Transcripts longer than a hand can work out come from the exact model:
-// python3 tests/model/xornet.py show BETA ITERS CLOCK.
+// terminal, most of them at clock 1 (dialogue.h).  Transcripts longer than a hand can work
+// out come from the exact model: python3 tests/model/xornet.py show BETA ITERS CLOCK.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
 #include "run.h"
 #include "transcript.h"
 
 namespace {
 
+using namespace xornet_dialogue;
 using testing_support::case_name;
+using testing_support::domain;
 using testing_support::expect_transcript;
 using testing_support::pty_session;
 using testing_support::run_program;
+using testing_support::tail;
 using testing_support::transcript;
-
-const std::string prompts = "What is the correction factor?\nHow many iterations?\n";
-
-// The three weight lines that end every run, with the weights as "%10.5f" prints them.
-std::string report(const char* w03, const char* w13, const char* w23, const char* w04,
-                   const char* w14, const char* w24, const char* w05, const char* w35,
-                   const char* w45) {
-  return std::string("\nw03=") + w03 + "    w13=" + w13 + "    w23=" + w23 + "\nw04=" + w04 +
-         "    w14=" + w14 + "    w24=" + w24 + "\nw05=" + w05 + "    w35=" + w35 +
-         "    w45=" + w45 + "\n";
-}
-
-const std::string start_weights =
-    report("  -1.54000", "  -4.10000", "  -3.83000", "  -3.70000", "   1.56000", "   0.95000",
-           "   4.82000", "  -0.85000", "   4.48000");
-
-// One pass at correction factor 1: only the bias weights and the output unit's weights move
-// for the inputs 0 0, and the hidden error terms are formed from w35 and w45 as just moved
-// (from the weights before the move w03 would be -1.53899).
-const std::string first_pass = "i=1 input= 0 0 output=   0.99166  mse=   0.99834\n";
-const std::string after_first_pass =
-    report("  -1.53898", "  -4.10000", "  -3.83000", "  -3.70087", "   1.56000", "   0.95000",
-           "   4.81180", "  -0.85145", "   4.47980");
-
-const std::string domain = "Floating point error: Domain.\n";
 
 class Xornet : public testing::TestWithParam<transcript> {};
 
@@ -130,13 +106,12 @@ TEST(XornetTraining, EndsOnThePassWhoseMseReachesOneHundredth) {
   auto result = run_program(PROGRAM_PATH, "15\n100\n", 23473);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(pass_lines(result.out).size(), 55u);
-  const std::string tail =
+  const std::string end =
       "i=54 input= 1 0 output=   0.95117  mse=   0.01021\n"
       "i=55 input= 1 0 output=   0.95462  mse=   0.00940\n" +
       report("  -3.15892", "   5.71841", "  -5.84253", "  -3.69416", "  -5.67960", "   6.29877",
              "  -2.91283", "   6.49066", "   6.19777");
-  ASSERT_GE(result.out.size(), tail.size());
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  EXPECT_EQ(tail(result.out, end.size()), end);
 }
 
 TEST(XornetTraining, SameClockAndAnswersGiveTheSameRun) {
@@ -172,8 +147,7 @@ TEST(XornetTraining, ThirtyTwoThousandSevenHundredSixtySevenPassesThenTheReport)
     for (std::size_t n = 0; n < passes.size(); n++)
       ASSERT_EQ(passes[n].rfind("i=" + std::to_string(n + 1) + " input= ", 0), 0u) << passes[n];
     EXPECT_EQ(passes.back(), c.last_pass) << c.input;
-    ASSERT_GE(result.out.size(), c.report.size());
-    EXPECT_EQ(result.out.substr(result.out.size() - c.report.size()), c.report) << c.input;
+    EXPECT_EQ(tail(result.out, c.report.size()), c.report) << c.input;
   }
 }
 
