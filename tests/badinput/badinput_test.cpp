@@ -114,6 +114,18 @@ const bad_entry tlunit_entries[] = {
     // A not-a-number weight: the first comparison is invalid.
     {"tlunit", "minus_NAN", "-NAN 1 1\n", std::nullopt,
      tlunit::prompts + tlunit::picture("-NAN", "1.000", "1.000"), domain, 1},
+    // A byte-order mark before the README's answers for "and" is skipped.
+    {"tlunit", "byte_order_mark",
+     "\xef\xbb\xbf"
+     "1 1 1.5\n",
+     std::nullopt,
+     tlunit::prompts + tlunit::picture("1.000", "1.500", "1.000") + tlunit::rows("0001")},
+    // Anywhere else it is a byte that starts no number: as letters at weight 2.
+    {"tlunit", "byte_order_mark_later",
+     "1 \xef\xbb\xbf"
+     "1 1.5\n",
+     std::nullopt,
+     tlunit::prompts + tlunit::picture("1.000", "0.000", "0.000") + tlunit::rows("1111")},
 };
 INSTANTIATE_TEST_SUITE_P(Tlunit, BadInput, testing::ValuesIn(tlunit_entries), name_of);
 
@@ -360,5 +372,132 @@ const bad_entry recallnet_entries[] = {
          recallnet::final_pattern(zeros)},
 };
 INSTANTIATE_TEST_SUITE_P(Recallnet, BadInput, testing::ValuesIn(recallnet_entries), name_of);
+
+// ---- Every program: a byte-order mark at the start ---------------------------------------
+
+// A file saved with a byte-order mark runs as the same file without it, in every program:
+// one run of each, at the clock of the programs that draw.
+struct answers_file {
+  const char* program;
+  std::string answers;
+  friend void PrintTo(const answers_file& f, std::ostream* os) { *os << f.program; }
+};
+
+class ByteOrderMark : public testing::TestWithParam<answers_file> {};
+
+TEST_P(ByteOrderMark, AtTheStartIsSkipped) {
+  static const auto paths = built_programs();
+  const answers_file& f = GetParam();
+  const std::string& path = paths.at(f.program);
+  auto plain = run_program(path, f.answers, 1);
+  auto marked = run_program(path, "\xef\xbb\xbf" + f.answers, 1);
+  EXPECT_EQ(marked.out, plain.out);
+  EXPECT_EQ(marked.err, plain.err);
+  EXPECT_EQ(marked.status, plain.status);
+  EXPECT_EQ(plain.out.find("0.000000 0.000000 0.000000"), std::string::npos)
+      << "the answers were read: no weight of ptrain stays 0";
+}
+
+const std::string sixteen_costs = "1 2 3 4\n2 4 6 8\n3 6 9 12\n4 8 12 16\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ByteOrderMark,
+    testing::Values(answers_file{"tlunit", "1 1 1.5\n"},
+                    answers_file{"ptrain", "0 0 0 1\n1\n0.5 0.25 0.125\n1\n\033\n"},
+                    answers_file{"sigmoid", "2\n"}, answers_file{"slopetab", "0.01\n"},
+                    answers_file{"xornet", "2\n5\n"}, answers_file{"annealnet", sixteen_costs},
+                    answers_file{"stepnet", sixteen_costs}, answers_file{"gradenet", sixteen_costs},
+                    answers_file{"recallnet",
+                                 "1 1 1 1 0 0 0 0\n0 0 0 0 1 1 1 1\n"
+                                 "1 0 1 0 1 0 1 0\n1 1 1 0 0 0 0 0\n"}),
+    [](const testing::TestParamInfo<answers_file>& info) { return info.param.program; });
+
+// ---- Output that cannot be written ------------------------------------------------------
+
+// A write to standard output that fails lets the dialogue go on; at the end the program
+// names the failure on standard error and a status of 0 becomes 1.  A fault stop keeps its
+// 1 and recallnet its 2.  A pipe whose reader has gone is no failure.
+struct unwritable {
+  const char* name;
+  testing_support::output_to where;
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string err;
+  int status;
+  friend void PrintTo(const unwritable& u, std::ostream* os) { *os << u.name; }
+};
+
+class UnwritableOutput : public testing::TestWithParam<unwritable> {};
+
+TEST_P(UnwritableOutput, IsReportedAtTheEnd) {
+  static const auto paths = built_programs();
+  const unwritable& u = GetParam();
+  auto result =
+      testing_support::run_program_to(u.where, paths.at(u.program), u.input, u.arguments, 1);
+  EXPECT_EQ(result.err, u.err);
+  EXPECT_EQ(result.status, u.status);
+}
+
+using testing_support::output_to;
+const std::string no_space = "write error: No space left on device\n";
+const std::string bad_descriptor = "write error: Bad file descriptor\n";
+// recallnet's wide entries of its own tests (A = 0 1 1 1 0 0 1 0 stored and tested, B and C
+// with entries of 200 and -200): no state of the network is stable.
+const std::string wide_entries =
+    "0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 1 1 1 0 0 1 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, UnwritableOutput,
+    testing::Values(unwritable{"xornet_to_a_full_disk",
+                               output_to::full_disk,
+                               "xornet",
+                               {},
+                               "2\n5\n",
+                               "xornet: " + no_space,
+                               1},
+                    unwritable{"xornet_to_a_closed_output",
+                               output_to::closed,
+                               "xornet",
+                               {},
+                               "2\n5\n",
+                               "xornet: " + bad_descriptor,
+                               1},
+                    unwritable{"xornet_to_a_reader_that_has_gone",
+                               output_to::gone_reader,
+                               "xornet",
+                               {},
+                               "2\n5\n",
+                               "",
+                               0},
+                    unwritable{"tlunit_help_to_a_full_disk",
+                               output_to::full_disk,
+                               "tlunit",
+                               {"--help"},
+                               "",
+                               "tlunit: " + no_space,
+                               1},
+                    unwritable{"tlunit_version_to_a_closed_output",
+                               output_to::closed,
+                               "tlunit",
+                               {"--version"},
+                               "",
+                               "tlunit: " + bad_descriptor,
+                               1},
+                    unwritable{"sigmoid_fault_stop_to_a_full_disk",
+                               output_to::full_disk,
+                               "sigmoid",
+                               {},
+                               "1e38\n",
+                               "Floating point error: Overflow.\nsigmoid: " + no_space,
+                               1},
+                    unwritable{"recallnet_without_a_stable_state_to_a_full_disk",
+                               output_to::full_disk,
+                               "recallnet",
+                               {},
+                               wide_entries,
+                               "No stable state after 62730 updates.\nrecallnet: " + no_space,
+                               2}),
+    [](const testing::TestParamInfo<unwritable>& info) { return info.param.name; });
 
 }  // namespace

@@ -70,20 +70,36 @@ int wait_child(pid_t pid, int ms) {
 
 run_result run_program(const std::string& path, const std::string& input,
                        std::optional<long long> clock, int seconds) {
+  return run_program_to(output_to::file, path, input, {}, clock, seconds);
+}
+
+run_result run_program_to(output_to where, const std::string& path, const std::string& input,
+                          const std::vector<std::string>& arguments, std::optional<long long> clock,
+                          int seconds) {
   int in = memfd_create("stdin", 0), out = memfd_create("stdout", 0),
       err = memfd_create("stderr", 0);
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("memfd_create failed");
   if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
     throw std::runtime_error("could not write the input");
   lseek(in, 0, SEEK_SET);
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC), pipe_ends[2];
+  if (full < 0 || pipe2(pipe_ends, O_CLOEXEC) != 0)
+    throw std::runtime_error("no /dev/full or pipe");
+  close(pipe_ends[0]);  // a reader that has gone
 
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
+    if (where == output_to::file) dup2(out, STDOUT_FILENO);
+    if (where == output_to::full_disk) dup2(full, STDOUT_FILENO);
+    if (where == output_to::closed) close(STDOUT_FILENO);
+    if (where == output_to::gone_reader) dup2(pipe_ends[1], STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    exec_program(path, clock);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+    exec_program(path, clock, arguments);
   }
+  close(full);
+  close(pipe_ends[1]);
   int status = wait_child(pid, seconds * 1000);
   if (status == -1) {
     kill(pid, SIGKILL);

@@ -26,6 +26,15 @@ struct run_result {
 run_result run_program(const std::string& path, const std::string& input,
                        std::optional<long long> clock = std::nullopt, int seconds = 20);
 
+// Where standard output goes: a file (as run_program takes it), a full disk (/dev/full), a
+// closed descriptor, or a pipe whose reader has gone.
+enum class output_to { file, full_disk, closed, gone_reader };
+
+// As run_program, with the program's arguments and its standard output where `where` says.
+run_result run_program_to(output_to where, const std::string& path, const std::string& input,
+                          const std::vector<std::string>& arguments = {},
+                          std::optional<long long> clock = std::nullopt, int seconds = 20);
+
 // A program running on a pseudo-terminal: its standard input, output and error are the
 // terminal, as at a user's console.
 class pty_session {
