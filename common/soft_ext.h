@@ -44,6 +44,41 @@ struct extended {
   explicit operator int() const;
 };
 
+namespace detail {
+
+// The fields of the format, for the inline paths here and the full operations of
+// soft_ext.cpp alike.
+constexpr std::uint16_t sign_bit = 0x8000;
+constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
+constexpr int bias = 16383;                  // the biased exponent of 1
+constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
+constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
+
+COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
+// True for the field of a normal value: neither zero, a denormal, an infinity nor a
+// not-a-number.
+COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
+COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+
+COMMON_SOFT_INLINE constexpr extended make(unsigned sign, unsigned exponent,
+                                           std::uint64_t significand) {
+  extended v;
+  v.significand = significand;
+  v.exponent = exponent;
+  v.sign = sign;
+  return v;
+}
+
+// Whether a significand `kept`, with the bits below its last place in `rest` (the first of
+// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
+// than half (a bit set below its top one) or kept odd.  Every rounding of the format, and
+// to float and double, is decided here.
+COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
+  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
+}
+
+}  // namespace detail
+
 // Written below: most operands and results are normal values, which take a short path on
 // 64-bit words built into the callers; the others go to the full operations of
 // soft_ext.cpp.
@@ -60,9 +95,9 @@ inline bool operator>(extended a, extended b);
 inline bool operator>=(extended a, extended b);
 
 inline bool isnan(extended value) {
-  return value.exponent == 0x7fff && value.significand != std::uint64_t(1) << 63;
+  return value.exponent == detail::max_field && value.significand != detail::integer_bit;
 }
-inline bool isfinite(extended value) { return value.exponent != 0x7fff; }
+inline bool isfinite(extended value) { return value.exponent != detail::max_field; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 inline extended ldexp(extended value, int power);
 
@@ -81,30 +116,6 @@ std::uint32_t float_bits(extended value);
 std::uint64_t double_bits(extended value);
 bool less(extended a, extended b);
 bool less_equal(extended a, extended b);
-
-constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
-constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
-
-COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
-// True for the field of a normal value: neither zero, a denormal, an infinity nor a
-// not-a-number.
-COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
-
-COMMON_SOFT_INLINE extended make(unsigned sign, unsigned exponent, std::uint64_t significand) {
-  extended v;
-  v.significand = significand;
-  v.exponent = exponent;
-  v.sign = sign;
-  return v;
-}
-
-// Whether a significand `kept`, with the bits below its last place in `rest` (the first of
-// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
-// than half (a bit set below its top one) or kept odd.
-COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
-  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
-}
 
 // A result of the normal range: kept (with its top bit set) and rest, rounded at the
 // last place of kept; a biased exponent outside 1 to 0x7ffe, before or after the
@@ -166,20 +177,18 @@ template <class Bits, int exponent_bits>
 COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
   constexpr int width = sizeof(Bits) * 8;
   constexpr int stored = width - 1 - exponent_bits;
-  constexpr int bias = (1 << (exponent_bits - 1)) - 1;
-  int e = static_cast<int>(field(v)) - 16383;
-  if (e >= 1 - bias && e <= bias && (v.significand & integer_bit) != 0) {
+  constexpr int max_exponent = (1 << (exponent_bits - 1)) - 1;  // also the format's bias
+  int e = static_cast<int>(field(v)) - bias;
+  if (e >= 1 - max_exponent && e <= max_exponent && (v.significand & integer_bit) != 0) {
     std::uint64_t kept = v.significand >> (63 - stored);
     std::uint64_t rest = v.significand << (stored + 1);
     kept += rounds_up(kept, rest);
-    std::uint64_t result = (static_cast<std::uint64_t>(e + bias - 1) << stored) + kept;
+    std::uint64_t result = (static_cast<std::uint64_t>(e + max_exponent - 1) << stored) + kept;
     if ((result >> stored) != (std::uint64_t(1) << exponent_bits) - 1)
       return static_cast<Bits>(result | std::uint64_t(v.sign) << (width - 16));
   }
   return full(v);
 }
-
-COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
 
 }  // namespace detail
 
@@ -211,7 +220,7 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
     unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t rest = static_cast<std::uint64_t>(product);
-    int biased = static_cast<int>(fa + fb) - 16383 + 1;
+    int biased = static_cast<int>(fa + fb) - detail::bias + 1;
     if ((kept & detail::integer_bit) == 0) {
       kept = kept << 1 | rest >> 63;
       rest <<= 1;
@@ -275,10 +284,10 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
 COMMON_SOFT_INLINE extended::extended(float value) {
   std::uint32_t bits = bit_cast<std::uint32_t>(value);
   std::uint32_t field = bits >> 23 & 0xff;
-  std::uint32_t sign = bits >> 16 & 0x8000;
+  std::uint32_t sign = bits >> 16 & detail::sign_bit;
   if (field - 1 < 0xfe) {
     significand = std::uint64_t(bits) << 40 | detail::integer_bit;
-    exponent = field - 127 + 16383;
+    exponent = field - 127 + detail::bias;
     this->sign = sign;
   } else if ((bits & 0x7fffffff) == 0) {
     significand = 0;
@@ -294,8 +303,8 @@ COMMON_SOFT_INLINE extended::extended(double value) {
   std::uint32_t field = bits >> 52 & 0x7ff;
   if (field - 1 < 0x7fe) {
     significand = bits << 11 | detail::integer_bit;
-    exponent = field - 1023 + 16383;
-    sign = static_cast<std::uint32_t>(bits >> 48 & 0x8000);
+    exponent = field - 1023 + detail::bias;
+    sign = static_cast<std::uint32_t>(bits >> 48 & detail::sign_bit);
   } else {
     *this = detail::from_double_bits(bits);
   }
@@ -313,8 +322,8 @@ COMMON_SOFT_INLINE extended::extended(int value) {
   }
   int shift = std::countl_zero(magnitude);
   significand = magnitude << shift;
-  exponent = static_cast<std::uint32_t>(63 - shift + 16383);
-  sign = value < 0 ? 0x8000 : 0;
+  exponent = static_cast<std::uint32_t>(63 - shift + detail::bias);
+  sign = value < 0 ? detail::sign_bit : 0;
 }
 
 }  // namespace common::soft
