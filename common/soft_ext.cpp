@@ -166,12 +166,6 @@ int leading_zeros(u128 v) {
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
-// Magnitude order of two finite or infinite values.
-bool larger_magnitude(extended a, extended b) {
-  if (field(a) != field(b)) return field(a) > field(b);
-  return a.significand > b.significand;
-}
-
 extended sum(extended a, extended b) {
   if (isnan(a) || isnan(b)) return propagate(a, b);
   if (is_infinite(a)) return is_infinite(b) && a.sign != b.sign ? indefinite : a;
@@ -179,7 +173,7 @@ extended sum(extended a, extended b) {
   if (is_zero(a) && is_zero(b)) return zero(negative(a) && negative(b));
   if (is_zero(a)) return b;
   if (is_zero(b)) return a;
-  if (larger_magnitude(b, a)) std::swap(a, b);
+  if (smaller_magnitude(a, b)) std::swap(a, b);
   unpacked x = unpack(a), y = unpack(b);
   // Both at bits 126 to 63 before the smaller is aligned: room for a carry and for the
   // guard bits of the rounding.
@@ -262,8 +256,7 @@ bool operator==(extended a, extended b) {
 
 bool detail::less(extended a, extended b) {
   if (isnan(a) || isnan(b) || a == b) return false;
-  if (negative(a) != negative(b)) return negative(a);
-  return negative(a) ? larger_magnitude(a, b) : larger_magnitude(b, a);
+  return signed_less(a, b);
 }
 
 bool detail::less_equal(extended a, extended b) { return less(a, b) || a == b; }

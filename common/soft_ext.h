@@ -131,6 +131,12 @@ COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kep
   return make(sign, static_cast<unsigned>(biased), kept);
 }
 
+// Of two values that are not not-a-numbers, whether a is the smaller in magnitude: by field,
+// then by significand.
+COMMON_SOFT_INLINE bool smaller_magnitude(extended a, extended b) {
+  return field(a) < field(b) || (field(a) == field(b) && a.significand < b.significand);
+}
+
 // The sum of two normal values, or the full sum.  Ordered by magnitude, the smaller b is
 // aligned exactly in two words when the exponents are less than 64 apart: hi in the
 // units of a's last place and lo below them.  Of one sign, a carry out of the top moves
@@ -139,7 +145,7 @@ COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kep
 // bit is set.
 COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   unsigned fa = field(a), fb = field(b);
-  if (fa < fb || (fa == fb && a.significand < b.significand)) {
+  if (smaller_magnitude(a, b)) {
     extended c = a;
     a = b;
     b = c;
@@ -244,13 +250,12 @@ COMMON_SOFT_INLINE extended::operator double() const {
 
 namespace detail {
 
-// Of two normal values: by sign, then by exponent and significand.
-COMMON_SOFT_INLINE bool normal_less(extended a, extended b) {
+// The order of two values that are neither not-a-numbers nor both zeros: by sign, then by
+// magnitude.
+COMMON_SOFT_INLINE bool signed_less(extended a, extended b) {
   bool negative = a.sign != 0;
   if (a.sign != b.sign) return negative;
-  unsigned __int128 x = static_cast<unsigned __int128>(field(a)) << 64 | a.significand;
-  unsigned __int128 y = static_cast<unsigned __int128>(field(b)) << 64 | b.significand;
-  return negative ? y < x : x < y;
+  return negative ? smaller_magnitude(b, a) : smaller_magnitude(a, b);
 }
 
 COMMON_SOFT_INLINE bool both_normal(extended a, extended b) {
@@ -260,10 +265,10 @@ COMMON_SOFT_INLINE bool both_normal(extended a, extended b) {
 }  // namespace detail
 
 COMMON_SOFT_INLINE bool operator<(extended a, extended b) {
-  return detail::both_normal(a, b) ? detail::normal_less(a, b) : detail::less(a, b);
+  return detail::both_normal(a, b) ? detail::signed_less(a, b) : detail::less(a, b);
 }
 COMMON_SOFT_INLINE bool operator<=(extended a, extended b) {
-  return detail::both_normal(a, b) ? !detail::normal_less(b, a) : detail::less_equal(a, b);
+  return detail::both_normal(a, b) ? !detail::signed_less(b, a) : detail::less_equal(a, b);
 }
 COMMON_SOFT_INLINE bool operator>(extended a, extended b) { return b < a; }
 COMMON_SOFT_INLINE bool operator>=(extended a, extended b) { return b <= a; }
