@@ -14,22 +14,6 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// A binary format: the bits of its significand (the integer bit included) and of its
-// exponent.  In a float or a double the integer bit is not stored.
-struct format {
-  int precision;
-  int exponent_bits;
-
-  int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
-  int min_exponent() const { return 1 - max_exponent(); }
-  int stored() const { return precision - 1; }
-  int width() const { return precision + exponent_bits; }
-};
-
-constexpr format x87{64, 15};
-constexpr format binary64{53, 11};
-constexpr format binary32{24, 8};
-
 unsigned sign(bool negative) { return negative ? sign_bit : 0; }
 bool negative(extended v) { return v.sign != 0; }
 bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }

@@ -46,11 +46,27 @@ struct extended {
 
 namespace detail {
 
+// A binary format: the bits of its significand (the integer bit included) and of its
+// exponent.  In a float or a double the integer bit is not stored.
+struct format {
+  int precision;
+  int exponent_bits;
+
+  constexpr int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
+  constexpr int min_exponent() const { return 1 - max_exponent(); }
+  constexpr int stored() const { return precision - 1; }
+  constexpr int width() const { return precision + exponent_bits; }
+};
+
+inline constexpr format x87{64, 15};
+inline constexpr format binary64{53, 11};
+inline constexpr format binary32{24, 8};
+
 // The fields of the format, for the inline paths here and the full operations of
 // soft_ext.cpp alike.
 constexpr std::uint16_t sign_bit = 0x8000;
 constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
-constexpr int bias = 16383;                  // the biased exponent of 1
+constexpr int bias = x87.max_exponent();     // the biased exponent of 1
 constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
 
@@ -175,25 +191,38 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   return rounded(sign, static_cast<int>(fa) - shift, kept, rest, full);
 }
 
-// The bits of a value rounded once to a float (32, 8) or a double (64, 11), or of the
-// full rounding: a normal value whose rounding is normal in the format too has its
-// significand rounded at bit 63 - stored, to nearest with ties to even; a carry out of
-// the significand adds one to the exponent above it.
-template <class Bits, int exponent_bits>
+// The bits of a value rounded once to a float or a double, or of the full rounding: a
+// normal value whose rounding is normal in the format too has its significand rounded at
+// bit 63 - stored; a carry out of the significand adds one to the exponent above it.
+template <format f, class Bits>
 COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
-  constexpr int width = sizeof(Bits) * 8;
-  constexpr int stored = width - 1 - exponent_bits;
-  constexpr int max_exponent = (1 << (exponent_bits - 1)) - 1;  // also the format's bias
+  constexpr int stored = f.stored();
   int e = static_cast<int>(field(v)) - bias;
-  if (e >= 1 - max_exponent && e <= max_exponent && (v.significand & integer_bit) != 0) {
+  if (e >= f.min_exponent() && e <= f.max_exponent() && (v.significand & integer_bit) != 0) {
     std::uint64_t kept = v.significand >> (63 - stored);
     std::uint64_t rest = v.significand << (stored + 1);
     kept += rounds_up(kept, rest);
-    std::uint64_t result = (static_cast<std::uint64_t>(e + max_exponent - 1) << stored) + kept;
-    if ((result >> stored) != (std::uint64_t(1) << exponent_bits) - 1)
-      return static_cast<Bits>(result | std::uint64_t(v.sign) << (width - 16));
+    std::uint64_t result = (static_cast<std::uint64_t>(e + f.max_exponent() - 1) << stored) + kept;
+    if ((result >> stored) != (std::uint64_t(1) << f.exponent_bits) - 1)
+      return static_cast<Bits>(result | std::uint64_t(v.sign) << (f.width() - 16));
   }
   return full(v);
+}
+
+// A float or a double by its bits: a normal one enters by moving its significand up to
+// bit 63, where the integer bit is written in, and rebiasing its exponent; a zero keeps
+// its sign; the others go through the full conversion.
+template <format f, class Bits>
+COMMON_SOFT_INLINE extended entered(Bits bits, extended (*full)(Bits)) {
+  constexpr int stored = f.stored();
+  constexpr unsigned all_ones = (1u << f.exponent_bits) - 1;
+  unsigned exponent = static_cast<unsigned>(bits >> stored) & all_ones;
+  unsigned sign = static_cast<unsigned>(bits >> (f.width() - 16)) & sign_bit;
+  if (exponent - 1 < all_ones - 1)
+    return make(sign, exponent - f.max_exponent() + bias,
+                std::uint64_t(bits) << (63 - stored) | integer_bit);
+  if (static_cast<Bits>(bits << 1) == 0) return make(sign, 0, 0);
+  return full(bits);
 }
 
 }  // namespace detail
@@ -241,11 +270,11 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
 }
 
 COMMON_SOFT_INLINE extended::operator float() const {
-  return bit_cast<float>(detail::binary_bits<std::uint32_t, 8>(*this, detail::float_bits));
+  return bit_cast<float>(detail::binary_bits<detail::binary32>(*this, detail::float_bits));
 }
 
 COMMON_SOFT_INLINE extended::operator double() const {
-  return bit_cast<double>(detail::binary_bits<std::uint64_t, 11>(*this, detail::double_bits));
+  return bit_cast<double>(detail::binary_bits<detail::binary64>(*this, detail::double_bits));
 }
 
 namespace detail {
@@ -283,52 +312,28 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
   return detail::scale(value, power);
 }
 
-// A normal float or double enters by moving its significand up to bit 63, where the
-// integer bit is written in, and rebiasing its exponent; a zero keeps its sign; the others
-// go through the full conversion.  An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(float value) {
-  std::uint32_t bits = bit_cast<std::uint32_t>(value);
-  std::uint32_t field = bits >> 23 & 0xff;
-  std::uint32_t sign = bits >> 16 & detail::sign_bit;
-  if (field - 1 < 0xfe) {
-    significand = std::uint64_t(bits) << 40 | detail::integer_bit;
-    exponent = field - 127 + detail::bias;
-    this->sign = sign;
-  } else if ((bits & 0x7fffffff) == 0) {
-    significand = 0;
-    exponent = 0;
-    this->sign = sign;
-  } else {
-    *this = detail::from_float_bits(bits);
-  }
+  *this =
+      detail::entered<detail::binary32>(bit_cast<std::uint32_t>(value), detail::from_float_bits);
 }
 
 COMMON_SOFT_INLINE extended::extended(double value) {
-  std::uint64_t bits = bit_cast<std::uint64_t>(value);
-  std::uint32_t field = bits >> 52 & 0x7ff;
-  if (field - 1 < 0x7fe) {
-    significand = bits << 11 | detail::integer_bit;
-    exponent = field - 1023 + detail::bias;
-    sign = static_cast<std::uint32_t>(bits >> 48 & detail::sign_bit);
-  } else {
-    *this = detail::from_double_bits(bits);
-  }
+  *this =
+      detail::entered<detail::binary64>(bit_cast<std::uint64_t>(value), detail::from_double_bits);
 }
 
+// An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(int value) {
   std::uint64_t magnitude = value < 0
                                 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                                 : static_cast<std::uint64_t>(value);
   if (magnitude == 0) {
-    significand = 0;
-    exponent = 0;
-    sign = 0;
+    *this = detail::make(0, 0, 0);
     return;
   }
   int shift = std::countl_zero(magnitude);
-  significand = magnitude << shift;
-  exponent = static_cast<std::uint32_t>(63 - shift + detail::bias);
-  sign = value < 0 ? detail::sign_bit : 0;
+  *this = detail::make(value < 0 ? detail::sign_bit : 0,
+                       static_cast<unsigned>(63 - shift + detail::bias), magnitude << shift);
 }
 
 }  // namespace common::soft
