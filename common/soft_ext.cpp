@@ -85,7 +85,7 @@ inline extended pack(bool negative, int exponent, u128 significand) {
 // and the top of its payload, and is quiet, as the x87 unit stores it.
 std::uint64_t to_binary(const format& f, extended v) {
   std::uint64_t sign = std::uint64_t(negative(v)) << (f.width() - 1);
-  std::uint64_t all_ones = ((std::uint64_t(1) << f.exponent_bits) - 1) << f.stored();
+  std::uint64_t all_ones = std::uint64_t(f.max_field()) << f.stored();
   std::uint64_t fraction_mask = (std::uint64_t(1) << f.stored()) - 1;
   if (isnan(v)) {
     std::uint64_t payload = (v.significand & ~integer_bit) >> (64 - f.precision);
@@ -105,10 +105,9 @@ std::uint64_t to_binary(const format& f, extended v) {
 // payload, and is quieted, as the x87 unit loads it.
 extended from_binary(const format& f, std::uint64_t bits) {
   bool neg = (bits >> (f.width() - 1)) & 1;
-  int exponent_field =
-      static_cast<int>((bits >> f.stored()) & ((std::uint64_t(1) << f.exponent_bits) - 1));
+  int exponent_field = static_cast<int>((bits >> f.stored()) & f.max_field());
   std::uint64_t fraction = bits & ((std::uint64_t(1) << f.stored()) - 1);
-  if (exponent_field == (1 << f.exponent_bits) - 1) {
+  if (exponent_field == static_cast<int>(f.max_field())) {
     if (fraction == 0) return infinity(neg);
     return make(sign(neg), max_field, integer_bit | quiet_bit | fraction << (64 - f.precision));
   }

@@ -56,6 +56,8 @@ struct format {
   constexpr int min_exponent() const { return 1 - max_exponent(); }
   constexpr int stored() const { return precision - 1; }
   constexpr int width() const { return precision + exponent_bits; }
+  // The exponent field of infinities and not-a-numbers: all ones.
+  constexpr unsigned max_field() const { return (1u << exponent_bits) - 1; }
 };
 
 inline constexpr format x87{64, 15};
@@ -65,8 +67,8 @@ inline constexpr format binary32{24, 8};
 // The fields of the format, for the inline paths here and the full operations of
 // soft_ext.cpp alike.
 constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
-constexpr int bias = x87.max_exponent();     // the biased exponent of 1
+constexpr std::uint16_t max_field = x87.max_field();
+constexpr int bias = x87.max_exponent();  // the biased exponent of 1
 constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
 
@@ -203,7 +205,7 @@ COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
     std::uint64_t rest = v.significand << (stored + 1);
     kept += rounds_up(kept, rest);
     std::uint64_t result = (static_cast<std::uint64_t>(e + f.max_exponent() - 1) << stored) + kept;
-    if ((result >> stored) != (std::uint64_t(1) << f.exponent_bits) - 1)
+    if ((result >> stored) != f.max_field())
       return static_cast<Bits>(result | std::uint64_t(v.sign) << (f.width() - 16));
   }
   return full(v);
@@ -215,10 +217,9 @@ COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
 template <format f, class Bits>
 COMMON_SOFT_INLINE extended entered(Bits bits, extended (*full)(Bits)) {
   constexpr int stored = f.stored();
-  constexpr unsigned all_ones = (1u << f.exponent_bits) - 1;
-  unsigned exponent = static_cast<unsigned>(bits >> stored) & all_ones;
+  unsigned exponent = static_cast<unsigned>(bits >> stored) & f.max_field();
   unsigned sign = static_cast<unsigned>(bits >> (f.width() - 16)) & sign_bit;
-  if (exponent - 1 < all_ones - 1)
+  if (exponent - 1 < f.max_field() - 1)
     return make(sign, exponent - f.max_exponent() + bias,
                 std::uint64_t(bits) << (63 - stored) | integer_bit);
   if (static_cast<Bits>(bits << 1) == 0) return make(sign, 0, 0);
