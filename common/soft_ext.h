@@ -30,7 +30,7 @@ namespace common::soft {
 
 struct extended {
   std::uint64_t significand;  // the integer bit is bit 63
-  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for the others
+  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for infinities and NaNs
   std::uint32_t sign;         // 0x8000, bit 15 of the x87 unit's word, when negative; else 0
 
   extended() = default;
