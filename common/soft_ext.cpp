@@ -7,51 +7,21 @@
 
 namespace common::soft {
 
+// The constants and helpers of the inline paths, and their rounding.
+using namespace detail;
+
 namespace {
 
 using u128 = unsigned __int128;
 
-constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
-constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
-constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
-
-// A binary format: the bits of its significand (the integer bit included) and of its
-// exponent.  In a float or a double the integer bit is not stored.
-struct format {
-  int precision;
-  int exponent_bits;
-
-  int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
-  int min_exponent() const { return 1 - max_exponent(); }
-  int stored() const { return precision - 1; }
-  int width() const { return precision + exponent_bits; }
-};
-
-constexpr format x87{64, 15};
-constexpr format binary64{53, 11};
-constexpr format binary32{24, 8};
-
-extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
-  extended v;
-  v.significand = significand;
-  v.exponent = sign_exponent & max_field;
-  v.sign = sign_exponent & sign_bit;
-  return v;
-}
-
-std::uint16_t field(extended v) { return static_cast<std::uint16_t>(v.exponent); }
-std::uint16_t sign(extended v) { return static_cast<std::uint16_t>(v.sign); }
-bool negative(extended v) { return sign(v) != 0; }
-bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+unsigned sign(bool negative) { return negative ? sign_bit : 0; }
+bool negative(extended v) { return v.sign != 0; }
 bool is_infinite(extended v) { return field(v) == max_field && v.significand == integer_bit; }
 
-extended zero(bool negative) { return make(negative ? sign_bit : 0, 0); }
-extended infinity(bool negative) {
-  return make((negative ? sign_bit : 0) | max_field, integer_bit);
-}
+extended zero(bool negative) { return make(sign(negative), 0, 0); }
+extended infinity(bool negative) { return make(sign(negative), max_field, integer_bit); }
 // What the x87 unit gives for an invalid operation.
-const extended indefinite = make(sign_bit | max_field, integer_bit | quiet_bit);
+constexpr extended indefinite = make(sign_bit, max_field, integer_bit | quiet_bit);
 
 // A finite nonzero value: significand times 2^(exponent - 63), the significand with its
 // top bit set.
@@ -62,13 +32,13 @@ struct unpacked {
 };
 
 unpacked unpack(extended v) {
-  if (field(v) != 0) return {negative(v), field(v) - x87.max_exponent(), v.significand};
+  if (field(v) != 0) return {negative(v), static_cast<int>(field(v)) - bias, v.significand};
   int shift = std::countl_zero(v.significand);  // a denormal
   return {negative(v), x87.min_exponent() - shift, v.significand << shift};
 }
 
 // A value rounded to a format: kept times 2^quantum, or an infinity on overflow.
-struct rounded {
+struct rounding {
   std::uint64_t kept;
   int quantum;
   bool overflow;
@@ -76,17 +46,17 @@ struct rounded {
 
 // Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
 // nearest with ties to even, below the smallest normal value on the grid of the denormals.
-rounded round(const format& f, int exponent, u128 significand) {
+// The bits dropped are moved up to the top of rest; of them the first 64 and a sticky bit
+// for the others decide the rounding.
+rounding round(const format& f, int exponent, u128 significand) {
   int quantum = std::max(exponent, f.min_exponent()) - (f.precision - 1);
-  int drop = quantum - (exponent - 127);  // at least 64
-  u128 kept = 0, rest = significand, half = u128(1) << 127;
+  int drop = quantum - (exponent - 127);       // at least 64
   if (drop > 128) return {0, quantum, false};  // below half the smallest denormal
-  if (drop < 128) {
-    kept = significand >> drop;
-    rest = significand & ((u128(1) << drop) - 1);
-    half = u128(1) << (drop - 1);
-  }
-  if (rest > half || (rest == half && (kept & 1) != 0)) kept++;
+  u128 kept = drop < 128 ? significand >> drop : 0;
+  u128 rest = significand << (128 - drop);
+  std::uint64_t rest_top = static_cast<std::uint64_t>(rest >> 64);
+  kept += rounds_up(static_cast<std::uint64_t>(kept),
+                    rest_top | (static_cast<std::uint64_t>(rest) != 0));
   if (kept == u128(1) << f.precision) {
     kept >>= 1;
     quantum++;
@@ -97,40 +67,25 @@ rounded round(const format& f, int exponent, u128 significand) {
 // A result that is not a normal value, or whose rounding leaves the normal range: rounded
 // on the grid of the denormals, or an infinity.
 [[gnu::noinline]] extended pack_other(bool negative, int exponent, u128 significand) {
-  rounded r = round(x87, exponent, significand);
+  rounding r = round(x87, exponent, significand);
   if (r.overflow) return infinity(negative);
-  std::uint16_t s = negative ? sign_bit : 0;
-  if ((r.kept & integer_bit) == 0) return make(s, r.kept);  // a denormal or zero
-  return make(s | static_cast<std::uint16_t>(r.quantum + 63 + x87.max_exponent()), r.kept);
+  if ((r.kept & integer_bit) == 0) return make(sign(negative), 0, r.kept);  // a denormal or zero
+  return make(sign(negative), static_cast<unsigned>(r.quantum + 63 + bias), r.kept);
 }
 
 // Rounds significand times 2^(exponent - 127), whose significand has its top bit set, to
-// the format.
+// the format.  Most results are normal: rounded at bit 64 as the inline paths round.
 inline extended pack(bool negative, int exponent, u128 significand) {
-  // Most results are normal: rounded at bit 64, to nearest with ties to even.
-  int biased = exponent + x87.max_exponent();
-  if (biased >= 1 && biased < max_field) {
-    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
-    std::uint64_t rest = static_cast<std::uint64_t>(significand);
-    constexpr std::uint64_t half = std::uint64_t(1) << 63;
-    if (rest > half || (rest == half && (kept & 1) != 0)) {
-      kept++;
-      if (kept == 0) {  // the carry makes the next power of two
-        kept = integer_bit;
-        biased++;
-      }
-    }
-    if (biased < max_field)
-      return make((negative ? sign_bit : 0) | static_cast<std::uint16_t>(biased), kept);
-  }
-  return pack_other(negative, exponent, significand);
+  return rounded(sign(negative), exponent + bias, static_cast<std::uint64_t>(significand >> 64),
+                 static_cast<std::uint64_t>(significand),
+                 [&] { return pack_other(negative, exponent, significand); });
 }
 
 // The bits of a value rounded once to a float or a double; a not-a-number keeps its sign
 // and the top of its payload, and is quiet, as the x87 unit stores it.
 std::uint64_t to_binary(const format& f, extended v) {
   std::uint64_t sign = std::uint64_t(negative(v)) << (f.width() - 1);
-  std::uint64_t all_ones = ((std::uint64_t(1) << f.exponent_bits) - 1) << f.stored();
+  std::uint64_t all_ones = std::uint64_t(f.max_field()) << f.stored();
   std::uint64_t fraction_mask = (std::uint64_t(1) << f.stored()) - 1;
   if (isnan(v)) {
     std::uint64_t payload = (v.significand & ~integer_bit) >> (64 - f.precision);
@@ -139,7 +94,7 @@ std::uint64_t to_binary(const format& f, extended v) {
   if (is_infinite(v)) return sign | all_ones;
   if (is_zero(v)) return sign;
   unpacked u = unpack(v);
-  rounded r = round(f, u.exponent, u128(u.significand) << 64);
+  rounding r = round(f, u.exponent, u128(u.significand) << 64);
   if (r.overflow) return sign | all_ones;
   if ((r.kept >> f.stored()) == 0) return sign | r.kept;  // a denormal or zero
   std::uint64_t biased = static_cast<std::uint64_t>(r.quantum + f.stored() + f.max_exponent());
@@ -150,13 +105,11 @@ std::uint64_t to_binary(const format& f, extended v) {
 // payload, and is quieted, as the x87 unit loads it.
 extended from_binary(const format& f, std::uint64_t bits) {
   bool neg = (bits >> (f.width() - 1)) & 1;
-  int exponent_field =
-      static_cast<int>((bits >> f.stored()) & ((std::uint64_t(1) << f.exponent_bits) - 1));
+  int exponent_field = static_cast<int>((bits >> f.stored()) & f.max_field());
   std::uint64_t fraction = bits & ((std::uint64_t(1) << f.stored()) - 1);
-  if (exponent_field == (1 << f.exponent_bits) - 1) {
+  if (exponent_field == static_cast<int>(f.max_field())) {
     if (fraction == 0) return infinity(neg);
-    return make((neg ? sign_bit : 0) | max_field,
-                integer_bit | quiet_bit | fraction << (64 - f.precision));
+    return make(sign(neg), max_field, integer_bit | quiet_bit | fraction << (64 - f.precision));
   }
   if (exponent_field == 0 && fraction == 0) return zero(neg);
   // m times 2^exponent
@@ -196,20 +149,14 @@ int leading_zeros(u128 v) {
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
-// Magnitude order of two finite or infinite values.
-bool larger_magnitude(extended a, extended b) {
-  if (field(a) != field(b)) return field(a) > field(b);
-  return a.significand > b.significand;
-}
-
 extended sum(extended a, extended b) {
   if (isnan(a) || isnan(b)) return propagate(a, b);
-  if (is_infinite(a)) return is_infinite(b) && sign(a) != sign(b) ? indefinite : a;
+  if (is_infinite(a)) return is_infinite(b) && a.sign != b.sign ? indefinite : a;
   if (is_infinite(b)) return b;
   if (is_zero(a) && is_zero(b)) return zero(negative(a) && negative(b));
   if (is_zero(a)) return b;
   if (is_zero(b)) return a;
-  if (larger_magnitude(b, a)) std::swap(a, b);
+  if (smaller_magnitude(a, b)) std::swap(a, b);
   unpacked x = unpack(a), y = unpack(b);
   // Both at bits 126 to 63 before the smaller is aligned: room for a carry and for the
   // guard bits of the rounding.
@@ -292,8 +239,7 @@ bool operator==(extended a, extended b) {
 
 bool detail::less(extended a, extended b) {
   if (isnan(a) || isnan(b) || a == b) return false;
-  if (negative(a) != negative(b)) return negative(a);
-  return negative(a) ? larger_magnitude(a, b) : larger_magnitude(b, a);
+  return signed_less(a, b);
 }
 
 bool detail::less_equal(extended a, extended b) { return less(a, b) || a == b; }

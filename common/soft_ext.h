@@ -30,7 +30,7 @@ namespace common::soft {
 
 struct extended {
   std::uint64_t significand;  // the integer bit is bit 63
-  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for the others
+  std::uint32_t exponent;     // biased: 0 for zeros and denormals, 0x7fff for infinities and NaNs
   std::uint32_t sign;         // 0x8000, bit 15 of the x87 unit's word, when negative; else 0
 
   extended() = default;
@@ -43,6 +43,59 @@ struct extended {
   // Truncates toward zero; for values that fit an int.
   explicit operator int() const;
 };
+
+namespace detail {
+
+// A binary format: the bits of its significand (the integer bit included) and of its
+// exponent.  In a float or a double the integer bit is not stored.
+struct format {
+  int precision;
+  int exponent_bits;
+
+  constexpr int max_exponent() const { return (1 << (exponent_bits - 1)) - 1; }  // also the bias
+  constexpr int min_exponent() const { return 1 - max_exponent(); }
+  constexpr int stored() const { return precision - 1; }
+  constexpr int width() const { return precision + exponent_bits; }
+  // The exponent field of infinities and not-a-numbers: all ones.
+  constexpr unsigned max_field() const { return (1u << exponent_bits) - 1; }
+};
+
+inline constexpr format x87{64, 15};
+inline constexpr format binary64{53, 11};
+inline constexpr format binary32{24, 8};
+
+// The fields of the format, for the inline paths here and the full operations of
+// soft_ext.cpp alike.
+constexpr std::uint16_t sign_bit = 0x8000;
+constexpr std::uint16_t max_field = x87.max_field();
+constexpr int bias = x87.max_exponent();  // the biased exponent of 1
+constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
+constexpr std::uint64_t quiet_bit = std::uint64_t(1) << 62;
+
+COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
+// True for the field of a normal value: neither zero, a denormal, an infinity nor a
+// not-a-number.
+COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
+COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+
+COMMON_SOFT_INLINE constexpr extended make(unsigned sign, unsigned exponent,
+                                           std::uint64_t significand) {
+  extended v;
+  v.significand = significand;
+  v.exponent = exponent;
+  v.sign = sign;
+  return v;
+}
+
+// Whether a significand `kept`, with the bits below its last place in `rest` (the first of
+// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
+// than half (a bit set below its top one) or kept odd.  Every rounding of the format, and
+// to float and double, is decided here.
+COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
+  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
+}
+
+}  // namespace detail
 
 // Written below: most operands and results are normal values, which take a short path on
 // 64-bit words built into the callers; the others go to the full operations of
@@ -60,9 +113,9 @@ inline bool operator>(extended a, extended b);
 inline bool operator>=(extended a, extended b);
 
 inline bool isnan(extended value) {
-  return value.exponent == 0x7fff && value.significand != std::uint64_t(1) << 63;
+  return value.exponent == detail::max_field && value.significand != detail::integer_bit;
 }
-inline bool isfinite(extended value) { return value.exponent != 0x7fff; }
+inline bool isfinite(extended value) { return value.exponent != detail::max_field; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 inline extended ldexp(extended value, int power);
 
@@ -82,30 +135,6 @@ std::uint64_t double_bits(extended value);
 bool less(extended a, extended b);
 bool less_equal(extended a, extended b);
 
-constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t max_field = 0x7fff;  // the exponent of infinities and not-a-numbers
-constexpr std::uint64_t integer_bit = std::uint64_t(1) << 63;
-
-COMMON_SOFT_INLINE unsigned field(extended v) { return v.exponent; }
-// True for the field of a normal value: neither zero, a denormal, an infinity nor a
-// not-a-number.
-COMMON_SOFT_INLINE bool normal_field(unsigned field) { return field - 1 < max_field - 1u; }
-
-COMMON_SOFT_INLINE extended make(unsigned sign, unsigned exponent, std::uint64_t significand) {
-  extended v;
-  v.significand = significand;
-  v.exponent = exponent;
-  v.sign = sign;
-  return v;
-}
-
-// Whether a significand `kept`, with the bits below its last place in `rest` (the first of
-// them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
-// than half (a bit set below its top one) or kept odd.
-COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
-  return (rest & integer_bit) != 0 && ((rest << 1) | (kept & 1)) != 0;
-}
-
 // A result of the normal range: kept (with its top bit set) and rest, rounded at the
 // last place of kept; a biased exponent outside 1 to 0x7ffe, before or after the
 // rounding, goes to `other`, which computes the result in full.
@@ -120,6 +149,12 @@ COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kep
   return make(sign, static_cast<unsigned>(biased), kept);
 }
 
+// Of two values that are not not-a-numbers, whether a is the smaller in magnitude: by field,
+// then by significand.
+COMMON_SOFT_INLINE bool smaller_magnitude(extended a, extended b) {
+  return field(a) < field(b) || (field(a) == field(b) && a.significand < b.significand);
+}
+
 // The sum of two normal values, or the full sum.  Ordered by magnitude, the smaller b is
 // aligned exactly in two words when the exponents are less than 64 apart: hi in the
 // units of a's last place and lo below them.  Of one sign, a carry out of the top moves
@@ -128,7 +163,7 @@ COMMON_SOFT_INLINE extended rounded(unsigned sign, int biased, std::uint64_t kep
 // bit is set.
 COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   unsigned fa = field(a), fb = field(b);
-  if (fa < fb || (fa == fb && a.significand < b.significand)) {
+  if (smaller_magnitude(a, b)) {
     extended c = a;
     a = b;
     b = c;
@@ -158,28 +193,38 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   return rounded(sign, static_cast<int>(fa) - shift, kept, rest, full);
 }
 
-// The bits of a value rounded once to a float (32, 8) or a double (64, 11), or of the
-// full rounding: a normal value whose rounding is normal in the format too has its
-// significand rounded at bit 63 - stored, to nearest with ties to even; a carry out of
-// the significand adds one to the exponent above it.
-template <class Bits, int exponent_bits>
+// The bits of a value rounded once to a float or a double, or of the full rounding: a
+// normal value whose rounding is normal in the format too has its significand rounded at
+// bit 63 - stored; a carry out of the significand adds one to the exponent above it.
+template <format f, class Bits>
 COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
-  constexpr int width = sizeof(Bits) * 8;
-  constexpr int stored = width - 1 - exponent_bits;
-  constexpr int bias = (1 << (exponent_bits - 1)) - 1;
-  int e = static_cast<int>(field(v)) - 16383;
-  if (e >= 1 - bias && e <= bias && (v.significand & integer_bit) != 0) {
+  constexpr int stored = f.stored();
+  int e = static_cast<int>(field(v)) - bias;
+  if (e >= f.min_exponent() && e <= f.max_exponent() && (v.significand & integer_bit) != 0) {
     std::uint64_t kept = v.significand >> (63 - stored);
     std::uint64_t rest = v.significand << (stored + 1);
     kept += rounds_up(kept, rest);
-    std::uint64_t result = (static_cast<std::uint64_t>(e + bias - 1) << stored) + kept;
-    if ((result >> stored) != (std::uint64_t(1) << exponent_bits) - 1)
-      return static_cast<Bits>(result | std::uint64_t(v.sign) << (width - 16));
+    std::uint64_t result = (static_cast<std::uint64_t>(e + f.max_exponent() - 1) << stored) + kept;
+    if ((result >> stored) != f.max_field())
+      return static_cast<Bits>(result | std::uint64_t(v.sign) << (f.width() - 16));
   }
   return full(v);
 }
 
-COMMON_SOFT_INLINE bool is_zero(extended v) { return field(v) == 0 && v.significand == 0; }
+// A float or a double by its bits: a normal one enters by moving its significand up to
+// bit 63, where the integer bit is written in, and rebiasing its exponent; a zero keeps
+// its sign; the others go through the full conversion.
+template <format f, class Bits>
+COMMON_SOFT_INLINE extended entered(Bits bits, extended (*full)(Bits)) {
+  constexpr int stored = f.stored();
+  unsigned exponent = static_cast<unsigned>(bits >> stored) & f.max_field();
+  unsigned sign = static_cast<unsigned>(bits >> (f.width() - 16)) & sign_bit;
+  if (exponent - 1 < f.max_field() - 1)
+    return make(sign, exponent - f.max_exponent() + bias,
+                std::uint64_t(bits) << (63 - stored) | integer_bit);
+  if (static_cast<Bits>(bits << 1) == 0) return make(sign, 0, 0);
+  return full(bits);
+}
 
 }  // namespace detail
 
@@ -211,7 +256,7 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
     unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t rest = static_cast<std::uint64_t>(product);
-    int biased = static_cast<int>(fa + fb) - 16383 + 1;
+    int biased = static_cast<int>(fa + fb) - detail::bias + 1;
     if ((kept & detail::integer_bit) == 0) {
       kept = kept << 1 | rest >> 63;
       rest <<= 1;
@@ -226,22 +271,21 @@ COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
 }
 
 COMMON_SOFT_INLINE extended::operator float() const {
-  return bit_cast<float>(detail::binary_bits<std::uint32_t, 8>(*this, detail::float_bits));
+  return bit_cast<float>(detail::binary_bits<detail::binary32>(*this, detail::float_bits));
 }
 
 COMMON_SOFT_INLINE extended::operator double() const {
-  return bit_cast<double>(detail::binary_bits<std::uint64_t, 11>(*this, detail::double_bits));
+  return bit_cast<double>(detail::binary_bits<detail::binary64>(*this, detail::double_bits));
 }
 
 namespace detail {
 
-// Of two normal values: by sign, then by exponent and significand.
-COMMON_SOFT_INLINE bool normal_less(extended a, extended b) {
+// The order of two values that are neither not-a-numbers nor both zeros: by sign, then by
+// magnitude.
+COMMON_SOFT_INLINE bool signed_less(extended a, extended b) {
   bool negative = a.sign != 0;
   if (a.sign != b.sign) return negative;
-  unsigned __int128 x = static_cast<unsigned __int128>(field(a)) << 64 | a.significand;
-  unsigned __int128 y = static_cast<unsigned __int128>(field(b)) << 64 | b.significand;
-  return negative ? y < x : x < y;
+  return negative ? smaller_magnitude(b, a) : smaller_magnitude(a, b);
 }
 
 COMMON_SOFT_INLINE bool both_normal(extended a, extended b) {
@@ -251,10 +295,10 @@ COMMON_SOFT_INLINE bool both_normal(extended a, extended b) {
 }  // namespace detail
 
 COMMON_SOFT_INLINE bool operator<(extended a, extended b) {
-  return detail::both_normal(a, b) ? detail::normal_less(a, b) : detail::less(a, b);
+  return detail::both_normal(a, b) ? detail::signed_less(a, b) : detail::less(a, b);
 }
 COMMON_SOFT_INLINE bool operator<=(extended a, extended b) {
-  return detail::both_normal(a, b) ? !detail::normal_less(b, a) : detail::less_equal(a, b);
+  return detail::both_normal(a, b) ? !detail::signed_less(b, a) : detail::less_equal(a, b);
 }
 COMMON_SOFT_INLINE bool operator>(extended a, extended b) { return b < a; }
 COMMON_SOFT_INLINE bool operator>=(extended a, extended b) { return b <= a; }
@@ -269,52 +313,28 @@ COMMON_SOFT_INLINE extended ldexp(extended value, int power) {
   return detail::scale(value, power);
 }
 
-// A normal float or double enters by moving its significand up to bit 63, where the
-// integer bit is written in, and rebiasing its exponent; a zero keeps its sign; the others
-// go through the full conversion.  An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(float value) {
-  std::uint32_t bits = bit_cast<std::uint32_t>(value);
-  std::uint32_t field = bits >> 23 & 0xff;
-  std::uint32_t sign = bits >> 16 & 0x8000;
-  if (field - 1 < 0xfe) {
-    significand = std::uint64_t(bits) << 40 | detail::integer_bit;
-    exponent = field - 127 + 16383;
-    this->sign = sign;
-  } else if ((bits & 0x7fffffff) == 0) {
-    significand = 0;
-    exponent = 0;
-    this->sign = sign;
-  } else {
-    *this = detail::from_float_bits(bits);
-  }
+  *this =
+      detail::entered<detail::binary32>(bit_cast<std::uint32_t>(value), detail::from_float_bits);
 }
 
 COMMON_SOFT_INLINE extended::extended(double value) {
-  std::uint64_t bits = bit_cast<std::uint64_t>(value);
-  std::uint32_t field = bits >> 52 & 0x7ff;
-  if (field - 1 < 0x7fe) {
-    significand = bits << 11 | detail::integer_bit;
-    exponent = field - 1023 + 16383;
-    sign = static_cast<std::uint32_t>(bits >> 48 & 0x8000);
-  } else {
-    *this = detail::from_double_bits(bits);
-  }
+  *this =
+      detail::entered<detail::binary64>(bit_cast<std::uint64_t>(value), detail::from_double_bits);
 }
 
+// An integer enters exactly, its top bit moved to bit 63.
 COMMON_SOFT_INLINE extended::extended(int value) {
   std::uint64_t magnitude = value < 0
                                 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                                 : static_cast<std::uint64_t>(value);
   if (magnitude == 0) {
-    significand = 0;
-    exponent = 0;
-    sign = 0;
+    *this = detail::make(0, 0, 0);
     return;
   }
   int shift = std::countl_zero(magnitude);
-  significand = magnitude << shift;
-  exponent = static_cast<std::uint32_t>(63 - shift + 16383);
-  sign = value < 0 ? 0x8000 : 0;
+  *this = detail::make(value < 0 ? detail::sign_bit : 0,
+                       static_cast<unsigned>(63 - shift + detail::bias), magnitude << shift);
 }
 
 }  // namespace common::soft

@@ -282,6 +282,49 @@ TEST(SoftExt, RoundingToFloatAndDoubleGivesTheBitsOfTheX87Unit) {
   }
 }
 
+// A float or a double of the given bits, read at run time: the x87 unit converts it, not
+// the compiler.
+template <class T, class Bits>
+T of_bits(Bits b) {
+  volatile Bits stored = b;
+  Bits read = stored;
+  T v;
+  std::memcpy(&v, &read, sizeof v);
+  return v;
+}
+
+// The ends of the float and double ranges and their special values, by their bits without
+// the sign: zero, the smallest and the largest denormal, the smallest normal, 1, the
+// largest finite value, the infinity, a quiet and a signalling not-a-number.
+constexpr std::uint32_t float_edges[] = {0,          1,          0x007fffff, 0x00800000, 0x3f800000,
+                                         0x7f7fffff, 0x7f800000, 0x7fc00001, 0x7f800001};
+constexpr std::uint64_t double_edges[] = {0,
+                                          1,
+                                          0x000fffffffffffff,
+                                          0x0010000000000000,
+                                          0x3ff0000000000000,
+                                          0x7fefffffffffffff,
+                                          0x7ff0000000000000,
+                                          0x7ff8000000000001,
+                                          0x7ff0000000000001};
+
+TEST(SoftExt, EdgeFloatsDoublesAndIntegersEnterAsOnTheX87Unit) {
+  for (std::uint64_t sign : {0, 1}) {
+    for (std::uint32_t b : float_edges) {
+      float f = of_bits<float>(static_cast<std::uint32_t>(b | sign << 31));
+      EXPECT_TRUE(same(static_cast<long double>(f), extended(f))) << std::hexfloat << f;
+    }
+    for (std::uint64_t b : double_edges) {
+      double d = of_bits<double>(b | sign << 63);
+      EXPECT_TRUE(same(static_cast<long double>(d), extended(d))) << std::hexfloat << d;
+    }
+  }
+  for (int edge : {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    int i = of_bits<int>(edge);
+    EXPECT_TRUE(same(static_cast<long double>(i), extended(i))) << i;
+  }
+}
+
 TEST(SoftExt, FloatsDoublesAndIntegersEnterAsOnTheX87Unit) {
   operands gen;
   int failures = 0;
