@@ -14,14 +14,20 @@ function(add_gzip_file source output)
                      DEPENDS ${source} VERBATIM)
 endfunction()
 
+# Each manual page as it is installed (and shown on the web site): the page of the source
+# with the suite's name and version in its footer (.Os).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(pages "")
 foreach(program IN LISTS suite_programs)
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
-  add_gzip_file(${PROJECT_SOURCE_DIR}/${program}/${program}.1 ${page})
-  list(APPEND pages ${page})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(source_page ${PROJECT_SOURCE_DIR}/${program}/${program}.1)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}
+                     COMMAND sed "s/^\\.Os$/.Os ${PROJECT_NAME} ${PROJECT_VERSION}/" ${source_page} > ${page}
+                     DEPENDS ${source_page} VERBATIM)
+  add_gzip_file(${page} ${page}.gz)
+  list(APPEND pages ${page} ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 # The maintainer of the package: the packager, as Debian's own tools name one (DEBFULLNAME

@@ -4,7 +4,7 @@
 # either, the copyright file and the compressed changelog in share/doc/neurodemos/, a page
 # that renders, and an installed program that runs.
 #
-#   install_test.sh destdir BUILD_DIR CMAKE PROGRAM...
+#   install_test.sh destdir BUILD_DIR CMAKE VERSION PROGRAM...
 #       `cmake --install` with DESTDIR, once under a prefix given on its command line and
 #       once under the prefix the build was configured with.
 #   install_test.sh package BUILD_DIR CPACK VERSION PROGRAM...
@@ -18,7 +18,8 @@ shift 2
 skip=77
 if [ "$mode" = destdir ]; then
   cmake=$1
-  shift
+  version=$2
+  shift 2
 elif [ "$mode" = package ]; then
   cpack=$1
   version=$2
@@ -44,8 +45,9 @@ check_tree() {
   for program in "${programs[@]}"; do
     [ -x "$dir/bin/$program" ] || fail "$dir/bin/$program is missing"
     [ -f "$dir/share/man/man1/$program.1.gz" ] || fail "$dir/share/man/man1/$program.1.gz is missing"
-    cmp -s <(gzip -dc "$dir/share/man/man1/$program.1.gz") "$source_dir/$program/$program.1" ||
-      fail "$dir/share/man/man1/$program.1.gz is not $program/$program.1"
+    cmp -s <(gzip -dc "$dir/share/man/man1/$program.1.gz") \
+      <(sed "s/^\.Os\$/.Os neurodemos $version/" "$source_dir/$program/$program.1") ||
+      fail "$dir/share/man/man1/$program.1.gz is not $program/$program.1 with the version"
   done
   [ "$(ls "$dir/share/doc/neurodemos" 2>&1)" = "$(printf 'changelog.gz\ncopyright')" ] ||
     fail "$dir/share/doc/neurodemos holds:" $(ls "$dir/share/doc/neurodemos" 2>&1)
