@@ -1,0 +1,135 @@
+"""Writes the files of a release into one folder:
+
+    neurodemos-VERSION.tar.gz          the source tree of the commit, as git holds it
+    neurodemos_VERSION_ARCH.deb        the Debian package, as cpack makes it
+    neurodemos-VERSION-site.zip        the web site, one folder, with a README.txt for its host
+    SHA256SUMS                         the checksums of the three
+
+    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION [--site SITE_DIR] [--no-package]
+
+BUILD_DIR is a native build of the programs (its cpack makes the package).  The site is
+built in BUILD_DIR/web with the web preset, unless --site names a site already built.  The
+archive and the zip are the same bytes for the same commit: their files are in a fixed
+order, with the commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
+"""
+
+import argparse
+import gzip
+import hashlib
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+import zipfile
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, **options)
+
+
+def commit_time(source):
+    """SOURCE_DATE_EPOCH, or the time of the commit."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    out = run("git", "-C", source, "log", "-1", "--format=%ct", "HEAD",
+              capture_output=True, text=True).stdout
+    return int(out.strip())
+
+
+def source_archive(source, out, version):
+    """The tree of HEAD under neurodemos-VERSION/, gzip-compressed without a name or time."""
+    name = "neurodemos-%s" % version
+    tar = run("git", "-C", source, "archive", "--format=tar", "--prefix=%s/" % name, "HEAD",
+              capture_output=True).stdout
+    path = out / ("%s.tar.gz" % name)
+    with open(path, "wb") as f:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=f, compresslevel=9, mtime=0) as z:
+            z.write(tar)
+    return path
+
+
+def package(build, out, version):
+    """The Debian package that cpack makes in the build."""
+    for old in build.glob("neurodemos_%s_*.deb" % version):
+        old.unlink()
+    run("cpack", "-G", "DEB", cwd=build, stdout=subprocess.DEVNULL)
+    debs = sorted(build.glob("neurodemos_%s_*.deb" % version))
+    if len(debs) != 1:
+        sys.exit("dist: cpack made %d packages" % len(debs))
+    return pathlib.Path(shutil.copy(debs[0], out))
+
+
+def build_site(source, build):
+    """The web site, built with the web preset in BUILD_DIR/web."""
+    web = build / "web"
+    # Debian's emscripten finds its acorn in Debian's folder of node modules, as the web
+    # preset says; the build of this target's own make runs apart from it.
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+        env.pop(name, None)
+    run("cmake", "--preset", "web", "-B", str(web), "-DBUILD_TESTING=OFF", cwd=source, env=env,
+        stdout=subprocess.DEVNULL)
+    run("cmake", "--build", str(web), "--target", "site", "-j", str(os.cpu_count() or 2),
+        env=env, stdout=subprocess.DEVNULL)
+    return web / "site"
+
+
+def site_zip(site, source, out, version, epoch):
+    """The site's files under neurodemos-VERSION-site/, with the README.txt for its host."""
+    folder = "neurodemos-%s-site" % version
+    date = time.gmtime(max(epoch, 315532800))[:6]  # a zip's time begins in 1980
+    files = {p.relative_to(site).as_posix(): p.read_bytes()
+             for p in site.rglob("*") if p.is_file()}
+    files["README.txt"] = (source / "web" / "site-readme.txt").read_bytes()
+    folders = {folder + "/"}
+    for n in files:
+        parts = n.split("/")[:-1]
+        folders.update(folder + "/" + "/".join(parts[:i + 1]) + "/" for i in range(len(parts)))
+    path = out / ("%s.zip" % folder)
+    with zipfile.ZipFile(path, "w") as z:
+        for name in sorted(folders | {folder + "/" + n for n in files}):
+            info = zipfile.ZipInfo(name, date_time=date)
+            info.create_system = 3  # Unix, so that the permissions below count
+            if name.endswith("/"):
+                info.external_attr = (0o40755 << 16) | 0x10
+                z.writestr(info, b"")
+            else:
+                info.external_attr = 0o100644 << 16
+                info.compress_type = zipfile.ZIP_DEFLATED
+                z.writestr(info, files[name[len(folder) + 1:]], compresslevel=9)
+    return path
+
+
+def checksums(out, paths):
+    lines = ["%s  %s\n" % (hashlib.sha256(p.read_bytes()).hexdigest(), p.name)
+             for p in sorted(paths)]
+    (out / "SHA256SUMS").write_text("".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("source", type=pathlib.Path)
+    parser.add_argument("build", type=pathlib.Path)
+    parser.add_argument("out", type=pathlib.Path)
+    parser.add_argument("version")
+    parser.add_argument("--site", type=pathlib.Path, help="a site already built")
+    parser.add_argument("--no-package", action="store_true",
+                        help="the archive and the zip alone, without the package")
+    args = parser.parse_args()
+    source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
+    out.mkdir(parents=True, exist_ok=True)
+    epoch = commit_time(source)
+    made = [source_archive(source, out, args.version)]
+    if not args.no_package:
+        made.append(package(build, out, args.version))
+    site = args.site.resolve() if args.site else build_site(source, build)
+    made.append(site_zip(site, source, out, args.version, epoch))
+    checksums(out, made)
+    for p in sorted(made):
+        print("dist:", p)
+
+
+if __name__ == "__main__":
+    main()
