@@ -17,6 +17,17 @@
     return text;
   }
 
+  // Chunks of bytes as one.
+  function joinBytes(parts) {
+    const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
+    let at = 0;
+    for (const b of parts) {
+      all.set(b, at);
+      at += b.length;
+    }
+    return all;
+  }
+
   // Typed text split into key presses: an escape sequence is one, and so is Esc with the
   // key after it (Alt and a key); any other byte is one of its own.
   function keyPresses(text) {
@@ -150,12 +161,7 @@
 
     function showOutput(r) {
       if (r.unshown.length === 0) return;
-      const all = new Uint8Array(r.unshownLength);
-      let at = 0;
-      for (const b of r.unshown) {
-        all.set(b, at);
-        at += b.length;
-      }
+      const all = joinBytes(r.unshown);
       r.unshown = [];
       r.unshownLength = 0;
       term.write(all);
@@ -221,14 +227,7 @@
     });
 
     function transcript() {
-      const parts = run ? run.shown : [];
-      const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
-      let at = 0;
-      for (const b of parts) {
-        all.set(b, at);
-        at += b.length;
-      }
-      return all;
+      return joinBytes(run ? run.shown : []);
     }
 
     again.addEventListener('click', () => {
