@@ -107,6 +107,7 @@
       queued = false,
       fault = null,
       status = null,
+      overflows = 0,
       hidden = false;
     const plots = [];
     const ui = {
@@ -155,6 +156,18 @@
         if (status !== null && missing) return [`The run ended: ${missing}.`];
         return [];
       },
+      // How many rows came after the message of an overflow of exp, in a line that ends
+      // with `after`; '' when none did.
+      afterOverflow(after) {
+        if (!overflows) return '';
+        return `${overflows} row${overflows > 1 ? 's' : ''} came after "${EXP_OVERFLOW}"` + after;
+      },
+      // Why the run has ended short of a table's `all` rows, as ending, with `rows` read.
+      endingRows(rows, all) {
+        return ui.ending(
+          rows.length < all ? `${all - rows.length} of the ${all} rows are missing` : '',
+        );
+      },
     };
     const kind = kinds[program](ui);
 
@@ -197,10 +210,8 @@
       if (line.indexOf('error') >= 0 || line.indexOf('updates.') >= 0) {
         const f = FAULT.exec(line);
         if (f) fault = f[1];
-        if (kind.message) {
-          if (line.indexOf(EXP_OVERFLOW) >= 0) kind.message(EXP_OVERFLOW);
-          if (NO_STABLE.test(line)) kind.message(line);
-        }
+        if (line.indexOf(EXP_OVERFLOW) >= 0) overflows++;
+        if (kind.message && NO_STABLE.test(line)) kind.message(line);
         if (f) line = line.slice(0, f.index);
       }
       kind.line(line);
@@ -259,7 +270,6 @@
   window.NeuroPictures = {
     create,
     kinds,
-    EXP_OVERFLOW,
     NO_STABLE,
     num,
     val,

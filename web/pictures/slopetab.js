@@ -3,7 +3,7 @@
 (function (pictures) {
   'use strict';
 
-  const { EXP_OVERFLOW, num, val, finite } = pictures;
+  const { num, val, finite } = pictures;
 
   // data: {h, rows: [[x, out, slope, closed], ...], fault, status}: slope is increase/h,
   // closed is OUT·(1 − OUT).
@@ -11,7 +11,6 @@
     const fig = ui.figure('Slope of the logistic function: estimated and closed form');
     const d = { h: null, rows: [] };
     let plot = null,
-      overflows = 0,
       drawn = -1;
     return {
       line(s) {
@@ -21,9 +20,6 @@
           (m = /IN=\s*(\S+) OUT=\s*(\S+)\s+increase\/h=\s*(\S+)\s+OUT\*\(1-OUT\)=\s*(\S+)$/.exec(s))
         )
           d.rows.push([num(m[1]), num(m[2]), num(m[3]), num(m[4])]);
-      },
-      message(s) {
-        if (s === EXP_OVERFLOW) overflows++;
       },
       draw() {
         if (!plot)
@@ -66,16 +62,10 @@
           ? ['Shaded: increase/h − OUT·(1−OUT), on the scale at the right.']
           : [];
         if (d.h !== null && !finite(d.h)) notes.push(`h is ${d.h}.`);
-        if (overflows)
-          notes.push(`${overflows} row${overflows > 1 ? 's' : ''} came after "${EXP_OVERFLOW}".`);
+        notes.push(ui.afterOverflow('.'));
         if (d.rows.some((r) => !finite(r[2])))
           notes.push('Slopes that are not finite are left out.');
-        ui.note(
-          fig,
-          notes.concat(
-            ui.ending(d.rows.length < 21 ? `${21 - d.rows.length} of the 21 rows are missing` : ''),
-          ),
-        );
+        ui.note(fig, notes.concat(ui.endingRows(d.rows, 21)));
       },
       data: () => d,
     };
