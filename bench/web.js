@@ -103,7 +103,9 @@ function pageWeight(program) {
 async function main() {
   console.log('== the web pages');
   try {
-    const pictures = fs.existsSync(path.join(site, 'pictures.js')) ? 'pictures on' : 'no pictures';
+    const pictures = fs.existsSync(path.join(site, 'pictures', 'frame.js'))
+      ? 'pictures on'
+      : 'no pictures';
     console.log(
       '  xornet, 32767 passes: page load to the last line on screen %s ms, %s (goal: under 3000)',
       (await pageLoad()).toFixed(0),

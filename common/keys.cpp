@@ -90,30 +90,18 @@ int second_code_of(const std::string& sequence) {
   return other_key;
 }
 
-}  // namespace
-
-namespace {
-
-// A byte read ahead of its key, or -1.
-int put_back_byte = -1;
-
-int first_byte(key_bytes& in) {
-  int b = put_back_byte;
-  put_back_byte = -1;
-  return b >= 0 ? b : in.next(-1);
-}
-
-}  // namespace
-
-key decode_key(key_bytes& in) {
-  int b = first_byte(in);
+// The key press that begins with the byte b, the rest read from `in`: Esc and a byte
+// after it are one key press, an escape sequence (ESC [ ..., ESC O letter) is taken to its
+// end.  The second of two Esc presses, read ahead to tell them from a sequence, is left in
+// `read_ahead` to begin the next key press.
+key read_key(int b, key_bytes& in, int& read_ahead) {
   if (b == key_bytes::gone) return {27};
   if (b != 27) return {b};
 
   int after = in.next(esc_wait_ms);
   if (after == key_bytes::gone || after == key_bytes::none) return {27};  // a lone Esc
   if (after == 27) {  // Esc pressed twice: the first is a lone Esc
-    put_back_byte = after;
+    read_ahead = after;
     return {27};
   }
   std::string sequence;
@@ -127,6 +115,45 @@ key decode_key(key_bytes& in) {
   return {0, sequence.empty() ? other_key : second_code_of(sequence)};
 }
 
+// A byte read ahead of its key, or -1.
+int put_back_byte = -1;
+
+int first_byte(key_bytes& in) {
+  int b = put_back_byte;
+  put_back_byte = -1;
+  return b >= 0 ? b : in.next(-1);
+}
+
+// Bytes that are all there at once: nothing more comes after the last of them.
+class buffer_bytes final : public key_bytes {
+ public:
+  buffer_bytes(const unsigned char* bytes, std::size_t length) : bytes_(bytes), length_(length) {}
+
+  int next(int) override { return taken_ < length_ ? bytes_[taken_++] : none; }
+
+  std::size_t taken() const { return taken_; }
+
+ private:
+  const unsigned char* bytes_;
+  std::size_t length_;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace
+
+key decode_key(key_bytes& in) {
+  int b = first_byte(in);
+  return read_key(b, in, put_back_byte);
+}
+
 bool byte_read_ahead() { return put_back_byte >= 0; }
+
+std::size_t key_press_length(const unsigned char* bytes, std::size_t length) {
+  if (length == 0) return 0;
+  buffer_bytes in(bytes, length);
+  int read_ahead = -1;
+  read_key(in.next(-1), in, read_ahead);
+  return in.taken() - (read_ahead >= 0 ? 1 : 0);
+}
 
 }  // namespace common

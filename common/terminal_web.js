@@ -1,7 +1,8 @@
 // The browser's side of common/terminal_web.cpp.  A page hands the module a `terminal`
-// object (web/site/terminal.js): its line discipline echoes and edits what is typed, and
-// calls back when a line or a byte is there.  Under node, with no page, the three streams
-// are node's own, as files or pipes, so that the build can be compared with the native one.
+// object (web/page.js, with the line discipline of web/terminal.js) that echoes and edits
+// what is typed, and calls back when a line or a byte is there.  Under node, with no page,
+// the three streams are node's own, as files or pipes, so that the build can be compared
+// with the native one.
 mergeInto(LibraryManager.library, {
   $pageTerminal: function () {
     if (!Module['terminal']) Module['terminal'] = nodeTerminal();

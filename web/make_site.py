@@ -54,12 +54,15 @@ def main():
 
     copies = dict(FROM_PACKAGES)
     pictures = WEB / "pictures"
-    with_pictures = (pictures / "pictures.js").is_file()
+    with_pictures = (pictures / "frame.js").is_file()
     if with_pictures:
+        # In a folder of their own: a picture's file is named by its program, as the
+        # program's module is.
         copies.update(CHART_PACKAGES)
+        (site / "pictures").mkdir()
         for f in pictures.iterdir():
             if f.is_file() and f.name != "harness.html":  # the pictures' own test page
-                shutil.copy(f, site / f.name)
+                shutil.copy(f, site / "pictures" / f.name)
     for source, name in copies.items():
         shutil.copy(modules / source, site / name)
     for name in ["terminal.js", "page.js", "site.css"]:
@@ -69,8 +72,11 @@ def main():
     if with_pictures:
         styles = '<link rel="stylesheet" href="uPlot.min.css">\n'
         for sheet in sorted(pictures.glob("*.css")):
-            styles += '<link rel="stylesheet" href="%s">\n' % sheet.name
-        scripts = '<script src="uPlot.iife.min.js"></script>\n<script src="pictures.js"></script>\n'
+            styles += '<link rel="stylesheet" href="pictures/%s">\n' % sheet.name
+        # The frame first, then the files that add the kinds of picture to it.
+        parts = sorted(f.name for f in pictures.glob("*.js") if f.name != "frame.js")
+        scripts = '<script src="uPlot.iife.min.js"></script>\n' + "".join(
+            '<script src="pictures/%s"></script>\n' % name for name in ["frame.js"] + parts)
 
     template = (WEB / "program.html").read_text()
     items = ""

@@ -2,8 +2,9 @@
 // terminal through the line discipline of terminal.js.
 //
 // The URL sets up a run: ?clock=N fixes the clock at N seconds, &input=TEXT types TEXT as
-// if typed, one key each time the program waits for one.  The run's link holds the clock
-// it started from and everything typed so far, so that opening it replays the run.
+// if typed, one key press each time the program waits for one, split into key presses by
+// the program's own key decoder (the module's keyPressLength).  The run's link holds the
+// clock it started from and everything typed so far, so that opening it replays the run.
 (function () {
   'use strict';
 
@@ -17,26 +18,15 @@
     return text;
   }
 
-  // Typed text split into key presses: an escape sequence is one, and so is Esc with the
-  // key after it (Alt and a key); any other byte is one of its own.
-  function keyPresses(text) {
-    const bytes = encoder.encode(text);
-    const keys = [];
-    for (let i = 0; i < bytes.length;) {
-      let end = i + 1;
-      if (bytes[i] === 27 && (bytes[end] === 91 || bytes[end] === 79)) {
-        // ESC [ or ESC O
-        end++;
-        if (bytes[i + 1] === 91 && bytes[end] === 91) end++; // ESC [ [ letter
-        while (end < bytes.length && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) end++;
-        end = Math.min(end + 1, bytes.length);
-      } else if (bytes[i] === 27 && end < bytes.length && bytes[end] !== 27) {
-        end++;
-      }
-      keys.push(bytes.subarray(i, end));
-      i = end;
+  // Chunks of bytes as one.
+  function joinBytes(parts) {
+    const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
+    let at = 0;
+    for (const b of parts) {
+      all.set(b, at);
+      at += b.length;
     }
-    return keys;
+    return all;
   }
 
   function start(program) {
@@ -79,7 +69,9 @@
         clock,
         typed: givenInput,
         presses: [],
-        keys: keyPresses(givenInput),
+        // Text still to be typed, in chunks: the link's, then what is typed before it is
+        // all gone; each is split into key presses as they are typed.
+        untyped: givenInput ? [encoder.encode(givenInput)] : [],
         shown: [],
         unshown: [],
         unshownLength: 0,
@@ -87,6 +79,7 @@
         timer: null,
         waiting: false,
         pictures: null,
+        module: null,
       };
       run = r;
       clockLine.textContent = 'Clock: ' + clock + (fixedClock !== null ? ' (fixed)' : '');
@@ -106,10 +99,6 @@
         (signal) => end(r, 128 + signal),
       );
       r.tty = tty;
-
-      const pictures = document.getElementById('pictures');
-      pictures.replaceChildren();
-      if (window.NeuroPictures) r.pictures = window.NeuroPictures.create(program, pictures);
 
       const terminal = {
         isTerminal: (fd) => true,
@@ -139,26 +128,43 @@
         clock: () =>
           fixedClock !== null ? fixedClock : clock + Math.floor((Date.now() - startMs) / 1000),
       };
-      NeuroProgram({
+      // What the module is given becomes the module: its functions are there once the
+      // run has begun.
+      r.module = {
         terminal,
         onExit: (status) => end(r, status),
         onAbort: () => end(r, null),
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
-      });
+      };
+      const pictures = document.getElementById('pictures');
+      pictures.replaceChildren();
+      if (window.NeuroPictures)
+        r.pictures = window.NeuroPictures.create(program, pictures, r.module);
+      NeuroProgram(r.module);
     }
 
     function showOutput(r) {
       if (r.unshown.length === 0) return;
-      const all = new Uint8Array(r.unshownLength);
-      let at = 0;
-      for (const b of r.unshown) {
-        all.set(b, at);
-        at += b.length;
-      }
+      const all = joinBytes(r.unshown);
       r.unshown = [];
       r.unshownLength = 0;
       term.write(all);
+    }
+
+    // A key press reaches the terminal.
+    function type(r, bytes) {
+      r.presses.push(bytes);
+      r.tty.receive(bytes);
+    }
+
+    // The next key press of the text still to be typed.
+    function nextKey(r) {
+      const text = r.untyped[0];
+      const length = r.module.keyPressLength(text);
+      if (length === text.length) r.untyped.shift();
+      else r.untyped[0] = text.subarray(length);
+      return text.subarray(0, length);
     }
 
     // Gives the waiting read what the terminal has for it; else types the next given key,
@@ -178,8 +184,8 @@
           q.done(got);
           return;
         }
-        if (r.keys.length === 0 || (!q.line && q.waitMs >= 0)) break;
-        r.tty.receive(r.keys.shift());
+        if (r.untyped.length === 0 || (!q.line && q.waitMs >= 0)) break;
+        type(r, nextKey(r));
       }
       if (r.request && !r.over) {
         showOutput(r);
@@ -212,23 +218,15 @@
       const r = run;
       if (!r || r.over) return;
       r.typed += data;
-      r.presses.push(data);
       updateLink(r);
-      if (r.keys.length > 0) r.keys.push(...keyPresses(data));
-      else r.tty.receive(encoder.encode(data));
+      if (r.untyped.length > 0) r.untyped.push(encoder.encode(data));
+      else type(r, encoder.encode(data));
       serve(r);
       showOutput(r);
     });
 
     function transcript() {
-      const parts = run ? run.shown : [];
-      const all = new Uint8Array(parts.reduce((n, b) => n + b.length, 0));
-      let at = 0;
-      for (const b of parts) {
-        all.set(b, at);
-        at += b.length;
-      }
-      return all;
+      return joinBytes(run ? run.shown : []);
     }
 
     again.addEventListener('click', () => {
@@ -282,8 +280,9 @@
         return run ? run.clock : null;
       },
       transcript: () => byteText(transcript()),
-      // What each key press sent, as one byte a character.
-      presses: () => (run ? run.presses.map((p) => byteText(encoder.encode(p))) : []),
+      // What each key press sent, the link's and those typed, in the order they reached
+      // the terminal, as one byte a character.
+      presses: () => (run ? run.presses.map(byteText) : []),
       link: () => link.href,
       // The values the pictures read from the run, or null on a page without them.
       pictureData: () => (run && run.pictures ? run.pictures.data() : null),
@@ -292,5 +291,5 @@
     newRun();
   }
 
-  window.NeuroPage = { start, keyPresses };
+  window.NeuroPage = { start };
 })();

@@ -122,6 +122,56 @@ TEST(Keys, ASequenceSplitAcrossReadsIsStillOneKey) {
   EXPECT_EQ(codes({{27}, {'[', 5}, {'1', 0}, {'x', 500}}), (codes_t{0, common::other_key, 'x'}));
 }
 
+// The lengths of the key presses that bytes all there at once are split into.
+std::vector<std::size_t> press_lengths(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::vector<std::size_t> out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t n = common::key_press_length(bytes + at, text.size() - at);
+    if (n == 0) break;
+    out.push_back(n);
+    at += n;
+  }
+  return out;
+}
+
+struct split_case {
+  const char* bytes;
+  std::vector<std::size_t> lengths;
+};
+
+class KeyPressesAllThereAtOnce : public testing::TestWithParam<split_case> {};
+
+TEST_P(KeyPressesAllThereAtOnce, SplitAsTheDecoderReadsThem) {
+  EXPECT_EQ(press_lengths(GetParam().bytes), GetParam().lengths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, KeyPressesAllThereAtOnce,
+    testing::Values(split_case{"a1\r", {1, 1, 1}}, split_case{"\xc3\xa9", {1, 1}},  // a byte each
+                    split_case{"\033", {1}},                  // Esc at the end is a lone Esc
+                    split_case{"\033\033\033[A", {1, 1, 3}},  // Esc twice, then Up
+                    split_case{"\033xy", {2, 1}},             // Alt-x
+                    split_case{"\033[1;5Cw", {6, 1}},         // Ctrl-Right to its final byte
+                    split_case{"\033[24~~", {5, 1}},          // F12
+                    split_case{"\033OPQ", {3, 1}},            // F1, application mode
+                    split_case{"\033O1x", {3, 1}},            // ESC O takes one byte
+                    split_case{"\033[[A", {4}},               // F1 of the Linux console
+                    split_case{"\033[[1~", {4, 1}},           // ESC [ [ takes one byte
+                    split_case{"\033[12", {4}},               // broken off at the end
+                    split_case{"\033[", {2}}, split_case{"", {}}));
+
+TEST(Keys, SplittingBytesLeavesTheByteReadAhead) {
+  scripted_bytes in(at_once("\033\033"));
+  EXPECT_EQ(decode_key(in).code, 27);
+  ASSERT_TRUE(common::byte_read_ahead());
+  const unsigned char esc_twice[] = {27, 27};
+  EXPECT_EQ(common::key_press_length(esc_twice, 2), 1u);
+  EXPECT_TRUE(common::byte_read_ahead());
+  EXPECT_EQ(decode_key(in).code, 27);  // the second Esc, kept by the decoder
+  EXPECT_TRUE(in.all_read());
+}
+
 TEST(Keys, ATerminalThatIsGoneReadsAsEsc) {
   scripted_bytes in({});
   EXPECT_EQ(decode_key(in).code, 27);

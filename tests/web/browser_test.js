@@ -516,6 +516,39 @@ const checks = [
     },
   ],
   [
+    "a link's text is typed in the key presses of the program's key decoder",
+    async (page) => {
+      // ptrain's answers, then at its key reads: F1 of the Linux console broken off by a
+      // digit and the rest, ESC O with a digit, Ctrl-Up, Alt-x, and Esc, which ends the run.
+      const answers = '0 0 0 1\n1\n0 0 0\n1\n';
+      const keys = ['\x1b[[1', '~', '\x1bO1', 'x', '\x1b[1;5A', '\x1bx', '\x1b'];
+      await page.goto(
+        'file://' +
+          site +
+          '/ptrain.html?clock=0&input=' +
+          encodeURIComponent(answers + keys.join('')),
+      );
+      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      const got = await page.evaluate(() => ({
+        screen: neuroPage.transcript(),
+        status: neuroPage.status,
+        presses: neuroPage.presses(),
+      }));
+      const problems = [];
+      const want = [...answers, ...keys];
+      if (JSON.stringify(got.presses) !== JSON.stringify(want))
+        problems.push(
+          'the key presses ' + JSON.stringify(got.presses) + ', not ' + JSON.stringify(want),
+        );
+      const typed = await support.runNative(native, 'ptrain', 0, got.presses);
+      if (got.screen !== typed.screen)
+        problems.push('the screens differ ' + firstDifference(typed.screen, got.screen));
+      if (got.status !== typed.status || got.status !== 0)
+        problems.push('status ' + got.status + ', native ' + typed.status);
+      return problems;
+    },
+  ],
+  [
     "a run on the browser's clock: its link holds the clock it started from and replays it",
     async (page) => {
       const before = Math.floor(Date.now() / 1000);

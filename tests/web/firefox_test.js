@@ -75,15 +75,12 @@ async function main() {
           polling: 20,
           timeout: 60000,
         });
-        // The key presses that the link typed, as the bytes the terminal sent for them.
-        const got = await page.evaluate(
-          (input) => ({
-            screen: neuroPage.transcript(),
-            status: neuroPage.status,
-            presses: NeuroPage.keyPresses(input).map((bytes) => String.fromCharCode(...bytes)),
-          }),
-          s.input,
-        );
+        // The key presses that the link typed, as the bytes the terminal got for them.
+        const got = await page.evaluate(() => ({
+          screen: neuroPage.transcript(),
+          status: neuroPage.status,
+          presses: neuroPage.presses(),
+        }));
         const want = await runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen) problems.push('the screens differ from the native run');
         if (got.status !== want.status || got.status !== 0)

@@ -4,11 +4,13 @@
 // from the worked examples; every picture is non-blank; the control hides them from the
 // keyboard; a narrow screen keeps them inside the page; xornet's 32767 passes are read fast.
 //
-//   node tests/web/pictures_test.mjs [BUILD_DIR]          (default build/release)
+//   node tests/web/pictures_test.mjs [BUILD_DIR] [MODULE]
 //
-// Needs the release build (with its clock stand-in tests/libfakeclock.so), Debian's
-// chromium at /usr/bin/chromium (or CHROMIUM), and playwright-core and uplot in the
-// repository's node_modules. Screenshots go to BUILD_DIR/pictures-screenshots (or
+// Needs the release build (BUILD_DIR, default build/release, with its clock stand-in
+// tests/libfakeclock.so), a program's module of the web build, whose number reader the
+// pictures read the typed costs with (MODULE, default build/web/stepnet/stepnet.js),
+// Debian's chromium at /usr/bin/chromium (or CHROMIUM), and playwright-core and uplot in
+// the repository's node_modules. Screenshots go to BUILD_DIR/pictures-screenshots (or
 // PICTURES_SCREENSHOTS); with PICTURES_DOCS=docs/pictures one picture of each kind is
 // written there for the README.
 import { test, before, after } from 'node:test';
@@ -23,6 +25,7 @@ import { read, fault } from './transcript_reading.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.resolve(root, process.argv[2] || process.env.BUILD_DIR || 'build/release');
+const module = path.resolve(root, process.argv[3] || 'build/web/stepnet/stepnet.js');
 const shots = path.resolve(
   process.env.PICTURES_SCREENSHOTS || path.join(build, 'pictures-screenshots'),
 );
@@ -432,8 +435,11 @@ before(async () => {
   page.on('pageerror', (e) => {
     throw e;
   });
-  await page.goto(pathToFileURL(path.join(root, 'web/pictures/harness.html')).href);
-  await page.waitForFunction(() => window.NeuroPictures && window.uPlot);
+  assert.ok(fs.existsSync(module), `no module at ${module}: build the web preset first`);
+  const harness = pathToFileURL(path.join(root, 'web/pictures/harness.html'));
+  harness.search = '?module=' + encodeURIComponent(pathToFileURL(module).href);
+  await page.goto(harness.href);
+  await page.waitForFunction(() => window.NeuroPictures && window.uPlot && window.pictureModule);
 });
 
 after(async () => {
@@ -447,7 +453,7 @@ async function feed(program, input, text, status) {
   return page.evaluate(
     async ([program, input, text, status]) => {
       const box = document.getElementById('pictures');
-      const p = window.NeuroPictures.create(program, box);
+      const p = window.NeuroPictures.create(program, box, window.pictureModule);
       p.input(input);
       let seed = 7;
       for (let at = 0; at < text.length;) {
@@ -502,6 +508,36 @@ for (const s of sessions) {
     }
   });
 }
+
+test("the assignment's picture reads the typed costs as the program's 16 reads store them", async () => {
+  const none = [null, null, null, null];
+  // The number reader's rules: an exponent without digits counts as 0, INF and NAN after
+  // a sign, 10^39 or more an infinity; "+IN" stores nothing and the next read goes on at
+  // the 5; a letter stops every later read; a last number may still be typed on.
+  const cases = [
+    [
+      '1e 2.5E+1 -INF -NAN\n.5 +NAN 1e39 +IN5\n7 8 9 10\n11 12 13\n',
+      [
+        [1, 25, '-INF', '-NAN'],
+        [0.5, '+NAN', '+INF', null],
+        [5, 7, 8, 9],
+        [10, 11, 12, 13],
+      ],
+    ],
+    ['12 x 13\n', [[12, null, null, null], none, none, none]],
+    ['12 13', [[12, null, null, null], none, none, none]],
+    ['12 13 ', [[12, 13, null, null], none, none, none]],
+  ];
+  for (const [typed, costs] of cases) {
+    const got = await page.evaluate((typed) => {
+      const box = document.getElementById('pictures');
+      const p = window.NeuroPictures.create('stepnet', box, window.pictureModule);
+      p.input(typed);
+      return p.data().costs;
+    }, typed);
+    assert.deepEqual(got, costs, JSON.stringify(typed));
+  }
+});
 
 test('the control hides and shows the pictures from the keyboard', async () => {
   const { text, status } = run('recallnet', patterns, 12345);
@@ -559,7 +595,8 @@ test('xornet: 32767 passes, 1.7 MB in pass-line pieces, read in well under half 
   assert.ok(text.length > 1.7e6);
   const r = await page.evaluate(
     async ([text, status]) => {
-      const p = window.NeuroPictures.create('xornet', document.getElementById('pictures'));
+      const box = document.getElementById('pictures');
+      const p = window.NeuroPictures.create('xornet', box, window.pictureModule);
       p.input('1 32767\n');
       const start = performance.now();
       for (let at = 0; at < text.length; at += 53) p.output(text.slice(at, at + 53));

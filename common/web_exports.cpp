@@ -1,0 +1,49 @@
+// What a page asks of a program's module besides its run: the rules of the key decoder
+// and of the number reader, applied to a text of the page's own.  The page splits the
+// text of a link into key presses as the program reads them; the pictures read the costs
+// that were typed as the program's "%f" reads store them.  terminal_web.js wraps the two
+// (keyPressLength, readReal); neither reads or changes anything of the run, so that the
+// page may call them while the run waits for a key or a line.
+#include <cstddef>
+
+#include "common/keys.h"
+#include "common/numread.h"
+
+namespace {
+
+// A text of the page's: its end is the end of input.
+class text_input final : public common::byte_input {
+ public:
+  text_input(const unsigned char* text, std::size_t length) : text_(text), length_(length) {}
+
+  int peek() override { return taken_ < length_ ? text_[taken_] : -1; }
+  void take() override { taken_++; }
+
+  std::size_t taken() const { return taken_; }
+
+ private:
+  const unsigned char* text_;
+  std::size_t length_;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace
+
+extern "C" {
+
+// The length of the first key press of the bytes (common::key_press_length).
+std::size_t web_key_press_length(const unsigned char* bytes, std::size_t length) {
+  return common::key_press_length(bytes, length);
+}
+
+// One "%f" read from the start of the text: whether it stored a value, which goes to
+// *value, and in *taken how many bytes it took.
+bool web_read_real(const unsigned char* text, std::size_t length, std::size_t* taken,
+                   float* value) {
+  text_input in(text, length);
+  bool stored = common::read_real(in, *value);
+  *taken = in.taken();
+  return stored;
+}
+
+}  // extern "C"

@@ -1,0 +1,283 @@
+// Pictures beside a program's terminal, drawn live from the bytes the program wrote and the
+// bytes the user typed. Nothing here talks to the program: the page hands every chunk over.
+//
+//   const p = NeuroPictures.create(programName, containerElement, module);
+//   p.output(text)   every chunk written to standard output and standard error (one char a byte)
+//   p.input(text)    every byte the program took from the user
+//   p.end(status)    once, with the exit status
+//   p.data()         the values read so far, as a plain object (shapes at each program's file)
+//   p.draw()         draws at once, without waiting for an animation frame
+//
+// `module` is the program's WebAssembly module (or any program's, made with noInitialRun):
+// a picture that reads what was typed reads it with the program's own rules (its readReal).
+//
+// Parsing is by whole lines as they complete; drawing waits for the next animation frame,
+// at most once a frame, and stops while the pictures are hidden. The choice to hide them
+// is kept for the next run.
+//
+// A printed number that is not finite ("+INF", "-NAN") is kept in data() as the printed word.
+// Every data() also holds `fault` (the text of a "Floating point error: ..." line, or null)
+// and `status` (the exit status, or null while the run goes on).
+//
+// This file is the frame that every picture shares, with the pieces they draw with; it is
+// loaded first. Each kind of picture is a file of its own named by its program (tlunit.js,
+// ptrain.js, sigmoid.js, slopetab.js, xornet.js, recallnet.js, and assignment.js for
+// annealnet, stepnet and gradenet), which adds itself to NeuroPictures.kinds; square.js is
+// the unit square that tlunit and ptrain draw on. The charts are uPlot's (global `uPlot`);
+// the rest is SVG and canvas.
+(function () {
+  'use strict';
+
+  const SVG = 'http://www.w3.org/2000/svg';
+  const FAULT = /Floating point error: ([A-Za-z0-9 ]+)\./;
+  const EXP_OVERFLOW = 'exp: OVERFLOW error';
+  const NO_STABLE = /No stable state after \d+ updates\./;
+  const ESCAPES = /\x1b(?:\[[0-9;?]*[ -\/]*[@-~]|[@-Z\\-_])/g;
+  const HIDDEN_KEY = 'neuro-pictures-hidden';
+  let serial = 0;
+
+  // A name for an element that no other on the page has.
+  const uniqueId = (prefix) => prefix + ++serial;
+
+  // The width of a chart in a figure: the figure's, from 260 to 520 pixels.
+  const chartWidth = (art) => Math.max(260, Math.min(art.clientWidth || 360, 520));
+
+  // A printed number: a Number when finite, else the printed word.
+  function num(text) {
+    const v = Number(text);
+    return Number.isFinite(v) ? v : text;
+  }
+
+  // The value of a printed number for drawing: words become infinities or NaN.
+  function val(x) {
+    if (typeof x === 'number') return x;
+    if (typeof x !== 'string') return NaN;
+    if (/^[+-]?INF$/.test(x)) return x[0] === '-' ? -Infinity : Infinity;
+    return NaN;
+  }
+
+  const finite = (x) => typeof x === 'number' && Number.isFinite(x);
+
+  function el(name, attrs, parent) {
+    const e = document.createElementNS(SVG, name);
+    for (const k in attrs) e.setAttribute(k, attrs[k]);
+    if (parent) parent.appendChild(e);
+    return e;
+  }
+
+  function label(parent, x, y, s, attrs) {
+    const t = el('text', Object.assign({ x, y }, attrs), parent);
+    t.textContent = s;
+    return t;
+  }
+
+  function svgRoot(art, w, h, title) {
+    art.textContent = '';
+    const s = el('svg', { viewBox: `0 0 ${w} ${h}`, class: 'np-svg', role: 'img' }, art);
+    el('title', {}, s).textContent = title;
+    return s;
+  }
+
+  // A line of exactly count integers, such as " 1  0  0  0 ": the integers, or null.
+  function ints(line, count) {
+    const t = line.trim().split(/\s+/);
+    if (t.length !== count || !t.every((w) => /^-?\d+$/.test(w))) return null;
+    return t.map(Number);
+  }
+
+  // ---- the frame shared by every program ---------------------------------------------------
+
+  function create(program, container, module) {
+    if (!kinds[program]) throw new Error('no pictures for ' + program);
+    container.classList.add('np');
+    container.textContent = '';
+    const bar = document.createElement('div');
+    bar.className = 'np-bar';
+    const toggle = document.createElement('button');
+    toggle.type = 'button';
+    toggle.className = 'np-toggle';
+    const body = document.createElement('div');
+    body.className = 'np-body';
+    body.id = uniqueId('np-body-');
+    toggle.setAttribute('aria-controls', body.id);
+    bar.appendChild(toggle);
+    container.append(bar, body);
+
+    let pending = '',
+      queued = false,
+      fault = null,
+      status = null,
+      overflows = 0,
+      hidden = false;
+    const plots = [];
+    const ui = {
+      figure(title) {
+        const f = document.createElement('figure');
+        f.className = 'np-figure';
+        const cap = document.createElement('figcaption');
+        cap.textContent = title;
+        const art = document.createElement('div');
+        art.className = 'np-art';
+        const note = document.createElement('p');
+        note.className = 'np-note';
+        f.append(cap, art, note);
+        body.appendChild(f);
+        return { root: f, art, note };
+      },
+      note(fig, lines) {
+        const text = lines.filter(Boolean).join('\n');
+        if (fig.note.textContent !== text) fig.note.textContent = text;
+      },
+      // A uPlot chart of the series in the figure, empty until setData, 220 pixels high
+      // and as wide as the figure allows, resized with the page.
+      chart(fig, options) {
+        const width = chartWidth(fig.art);
+        fig.art.textContent = '';
+        const plot = new uPlot(
+          Object.assign({ width, height: 220, cursor: { drag: { x: false, y: false } } }, options),
+          options.series.map(() => []),
+          fig.art,
+        );
+        plots.push(plot);
+        return plot;
+      },
+      // The program's module, whose rules read what was typed.
+      module,
+      ended: () => status !== null,
+      // Why the run has ended short, in a line: the fault, or the status; '' on a normal end.
+      ending(missing) {
+        if (fault)
+          return [
+            `The run stopped at a fault (Floating point error: ${fault}.)` +
+              (missing ? `: ${missing}.` : '.'),
+          ];
+        if (status !== null && status !== 0)
+          return [`The run ended with status ${status}` + (missing ? `: ${missing}.` : '.')];
+        if (status !== null && missing) return [`The run ended: ${missing}.`];
+        return [];
+      },
+      // How many rows came after the message of an overflow of exp, in a line that ends
+      // with `after`; '' when none did.
+      afterOverflow(after) {
+        if (!overflows) return '';
+        return `${overflows} row${overflows > 1 ? 's' : ''} came after "${EXP_OVERFLOW}"` + after;
+      },
+      // Why the run has ended short of a table's `all` rows, as ending, with `rows` read.
+      endingRows(rows, all) {
+        return ui.ending(
+          rows.length < all ? `${all - rows.length} of the ${all} rows are missing` : '',
+        );
+      },
+    };
+    const kind = kinds[program](ui);
+
+    function setHidden(h) {
+      hidden = h;
+      body.hidden = h;
+      toggle.textContent = h ? 'Show pictures' : 'Hide pictures';
+      toggle.setAttribute('aria-expanded', String(!h));
+      container.classList.toggle('np-hidden', h);
+      if (!h) schedule();
+    }
+    toggle.addEventListener('click', () => {
+      setHidden(!hidden);
+      try {
+        localStorage.setItem(HIDDEN_KEY, hidden ? '1' : '');
+      } catch (e) {
+        /* no storage: not kept */
+      }
+    });
+    let kept = false;
+    try {
+      kept = localStorage.getItem(HIDDEN_KEY) === '1';
+    } catch (e) {
+      /* no storage */
+    }
+    setHidden(kept);
+
+    function schedule() {
+      if (queued || hidden) return;
+      queued = true;
+      requestAnimationFrame(() => {
+        queued = false;
+        if (!hidden) kind.draw();
+      });
+    }
+
+    function take(line) {
+      if (line.indexOf('\x1b') >= 0) line = line.replace(ESCAPES, '');
+      if (line.indexOf('\r') >= 0) line = line.replace(/\r/g, '');
+      if (line.indexOf('error') >= 0 || line.indexOf('updates.') >= 0) {
+        const f = FAULT.exec(line);
+        if (f) fault = f[1];
+        if (line.indexOf(EXP_OVERFLOW) >= 0) overflows++;
+        if (kind.message && NO_STABLE.test(line)) kind.message(line);
+        if (f) line = line.slice(0, f.index);
+      }
+      kind.line(line);
+    }
+
+    if (typeof ResizeObserver === 'function') {
+      let width = 0;
+      new ResizeObserver(() => {
+        const w = body.clientWidth;
+        if (w === width) return;
+        width = w;
+        for (const p of plots) {
+          const pw = chartWidth(p.root.parentNode);
+          if (pw !== p.width) p.setSize({ width: pw, height: p.height });
+        }
+      }).observe(body);
+    }
+
+    return {
+      output(text) {
+        pending += text;
+        let start = 0,
+          nl;
+        while ((nl = pending.indexOf('\n', start)) >= 0) {
+          take(pending.slice(start, nl));
+          start = nl + 1;
+        }
+        if (start) pending = pending.slice(start);
+        if (pending && kind.partial && kind.partial(pending.replace(ESCAPES, ''))) pending = '';
+        schedule();
+      },
+      input(text) {
+        if (kind.input) kind.input(text);
+        schedule();
+      },
+      end(code) {
+        if (pending) take(pending);
+        pending = '';
+        status = code;
+        schedule();
+      },
+      data() {
+        return JSON.parse(JSON.stringify(Object.assign({}, kind.data(), { fault, status })));
+      },
+      // Draws now, without waiting for an animation frame (for a page that is not visible).
+      draw() {
+        if (!hidden) kind.draw();
+      },
+    };
+  }
+
+  // The kinds of picture by program: each a function of the frame's `ui` that gives the
+  // kind's line(), draw() and data(), and input(), message() or partial() where it needs them.
+  const kinds = {};
+
+  window.NeuroPictures = {
+    create,
+    kinds,
+    NO_STABLE,
+    num,
+    val,
+    finite,
+    uniqueId,
+    el,
+    label,
+    svgRoot,
+    ints,
+  };
+})();

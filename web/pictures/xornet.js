@@ -1,0 +1,244 @@
+// xornet: the running squared error against the pass, then the network with its nine
+// final weights and its output over the unit square.
+(function (pictures) {
+  'use strict';
+
+  const { num, finite, el, label, svgRoot } = pictures;
+
+  // data: {passes: [[i, in1, in2, output, mse], ...],
+  //        weights: {w03, w13, w23, w04, w14, w24, w05, w35, w45} | null (null until all nine
+  //        are printed), fault, status}
+  const XOR_WEIGHTS = ['w03', 'w13', 'w23', 'w04', 'w14', 'w24', 'w05', 'w35', 'w45'];
+  const sig = (a) => 1 / (1 + Math.exp(-a));
+
+  function xornet(ui) {
+    const errFig = ui.figure('Running squared error (mse) against the pass, log scale');
+    const netFig = ui.figure('The network with its nine final weights');
+    const mapFig = ui.figure('The network’s output over the unit square');
+    const d = { passes: [], weights: null };
+    const xs = [],
+      ms = [],
+      stop = [];
+    const w = {};
+    let plot = null,
+      drawn = -1,
+      netDrawn = false,
+      undrawable = 0;
+    return {
+      line(s) {
+        if (s.charCodeAt(0) === 105 && s.charCodeAt(1) === 61) {
+          // "i="
+          const m = /^i=(-?\d+) input= (\d+) (\d+) output=\s*(\S+)\s+mse=\s*(\S+)$/.exec(s);
+          if (!m) return;
+          const mse = num(m[5]);
+          d.passes.push([+m[1], +m[2], +m[3], num(m[4]), mse]);
+          xs.push(+m[1]);
+          if (finite(mse) && mse > 0) ms.push(mse);
+          else {
+            ms.push(null);
+            undrawable++;
+          }
+          stop.push(0.01);
+        } else if (s.startsWith('w0')) {
+          const re = /(w\d\d)=\s*(\S+)/g;
+          let m;
+          while ((m = re.exec(s))) w[m[1]] = num(m[2]);
+          if (XOR_WEIGHTS.every((k) => k in w)) {
+            d.weights = {};
+            for (const k of XOR_WEIGHTS) d.weights[k] = w[k];
+          }
+        }
+      },
+      draw() {
+        if (!plot)
+          plot = ui.chart(errFig, {
+            series: [
+              { label: 'pass' },
+              {
+                label: 'mse',
+                stroke: '#1f6feb',
+                width: 1.5,
+                points: { show: false },
+                spanGaps: false,
+              },
+              {
+                label: 'stop at',
+                stroke: '#999',
+                dash: [4, 4],
+                width: 1,
+                points: { show: false },
+              },
+            ],
+            scales: { x: { time: false }, y: { distr: 3, range: logRange } },
+            axes: [{ label: 'pass' }, { label: 'mse' }],
+          });
+        if (drawn !== xs.length) {
+          drawn = xs.length;
+          plot.setData([xs, ms, stop]);
+        }
+        const errNotes = [];
+        if (undrawable)
+          errNotes.push(
+            `${undrawable} pass${undrawable > 1 ? 'es have' : ' has'} an mse that a log scale cannot show (0 or not finite).`,
+          );
+        ui.note(errFig, errNotes.concat(ui.ending('')));
+        if (d.weights && !netDrawn) {
+          netDrawn = true;
+          drawNetwork(netFig, d.weights);
+          const bad = XOR_WEIGHTS.filter((k) => !finite(d.weights[k]));
+          if (bad.length) {
+            mapFig.art.textContent = '';
+            ui.note(netFig, [
+              `Not finite: ${bad.map((k) => `${k} = ${d.weights[k]}`).join(', ')}.`,
+            ]);
+            ui.note(mapFig, ['No output map: the weights are not all finite.']);
+          } else {
+            ui.note(netFig, ['Blue: positive, red: negative; the wider, the larger.']);
+            drawMap(mapFig, d.weights);
+            ui.note(mapFig, [
+              'White 0, dark 1; the four points are the XOR targets, with the network’s output.',
+            ]);
+          }
+        } else if (!d.weights) {
+          const why = ui.ended()
+            ? ui.ending('')[0] || 'The run printed no final weights.'
+            : 'Drawn when the run prints its final weights.';
+          ui.note(netFig, [why]);
+          ui.note(mapFig, [ui.ended() ? 'No output map without the weights.' : '']);
+        }
+      },
+      data: () => d,
+    };
+  }
+
+  // A log range from powers of ten around the values, at least one decade.
+  function logRange(u, min, max) {
+    if (!(min > 0) || !(max > 0)) return [0.001, 1];
+    let lo = Math.pow(10, Math.floor(Math.log10(min) + 1e-9));
+    let hi = Math.pow(10, Math.ceil(Math.log10(max) - 1e-9));
+    if (lo >= hi) {
+      lo /= 10;
+      hi *= 10;
+    }
+    return [Math.min(lo, 0.01), hi];
+  }
+
+  function drawNetwork(fig, w) {
+    const s = svgRoot(fig.art, 360, 275, 'The network with its nine weights');
+    const at = {
+      0: [130, 250],
+      1: [50, 50],
+      2: [50, 160],
+      3: [200, 50],
+      4: [200, 160],
+      5: [320, 105],
+    };
+    const names = {
+      0: ['bias', -38, 4],
+      1: ['in1', -28, 4],
+      2: ['in2', -28, 4],
+      5: ['out', 0, 32],
+    };
+    // Each weight's label, placed away from the crossings of the lines.
+    const place = {
+      w13: [125, 44],
+      w24: [125, 154],
+      w14: [98, 80],
+      w23: [98, 124],
+      w03: [184, 100],
+      w04: [178, 206],
+      w05: [262, 152],
+      w35: [262, 70],
+      w45: [262, 124],
+    };
+    for (const k of XOR_WEIGHTS) {
+      const a = at[k[1]],
+        b = at[k[2]],
+        v = w[k];
+      const width = finite(v) ? (1 + Math.min(Math.abs(v), 12) * 0.7).toFixed(2) : 1.5;
+      const cls = !finite(v)
+        ? 'np-edge np-edge-bad'
+        : v >= 0
+          ? 'np-edge np-edge-pos'
+          : 'np-edge np-edge-neg';
+      el('line', { x1: a[0], y1: a[1], x2: b[0], y2: b[1], 'stroke-width': width, class: cls }, s);
+    }
+    for (const k of XOR_WEIGHTS) {
+      const v = w[k];
+      label(s, place[k][0], place[k][1], `${k} ${finite(v) ? v.toFixed(2) : v}`, {
+        class: 'np-edge-label',
+        'text-anchor': 'middle',
+      });
+    }
+    for (const u in at) {
+      el('circle', { cx: at[u][0], cy: at[u][1], r: 15, class: 'np-node' }, s);
+      label(s, at[u][0], at[u][1] + 4, u, { class: 'np-node-label', 'text-anchor': 'middle' });
+      if (names[u])
+        label(s, at[u][0] + names[u][1], at[u][1] + names[u][2], names[u][0], {
+          class: 'np-axis',
+          'text-anchor': 'middle',
+        });
+    }
+  }
+
+  // The forward pass of the network, in double precision, from the printed weights.
+  function forward(w, in1, in2) {
+    const out3 = sig(w.w13 * in1 + w.w23 * in2 + w.w03);
+    const out4 = sig(w.w14 * in1 + w.w24 * in2 + w.w04);
+    return sig(w.w35 * out3 + w.w45 * out4 + w.w05);
+  }
+
+  function drawMap(fig, w) {
+    const N = 101,
+      side = 240,
+      m = 20;
+    fig.art.textContent = '';
+    const canvas = document.createElement('canvas');
+    canvas.width = side;
+    canvas.height = side;
+    canvas.className = 'np-map';
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', 'Output of the network over the unit square');
+    fig.art.appendChild(canvas);
+    const g = canvas.getContext('2d');
+    const small = document.createElement('canvas');
+    small.width = N;
+    small.height = N;
+    const sg = small.getContext('2d');
+    const img = sg.createImageData(N, N);
+    for (let r = 0; r < N; r++) {
+      for (let c = 0; c < N; c++) {
+        const o = forward(w, c / (N - 1), 1 - r / (N - 1));
+        const k = (r * N + c) * 4;
+        img.data[k] = Math.round(247 - 214 * o);
+        img.data[k + 1] = Math.round(247 - 145 * o);
+        img.data[k + 2] = Math.round(247 - 75 * o);
+        img.data[k + 3] = 255;
+      }
+    }
+    sg.putImageData(img, 0, 0);
+    g.fillStyle = '#fff';
+    g.fillRect(0, 0, side, side);
+    g.drawImage(small, m, m, side - 2 * m, side - 2 * m);
+    g.strokeStyle = '#555';
+    g.strokeRect(m, m, side - 2 * m, side - 2 * m);
+    g.font = '11px sans-serif';
+    for (const [x, y] of pictures.square.corners) {
+      const cx = m + x * (side - 2 * m),
+        cy = side - m - y * (side - 2 * m);
+      const target = x ^ y;
+      g.beginPath();
+      g.arc(cx, cy, 8, 0, 2 * Math.PI);
+      g.fillStyle = target ? '#111' : '#fff';
+      g.fill();
+      g.lineWidth = 2;
+      g.strokeStyle = '#111';
+      g.stroke();
+      g.fillStyle = '#111';
+      g.textAlign = x ? 'right' : 'left';
+      g.fillText(forward(w, x, y).toFixed(2), cx + (x ? -12 : 12), cy + (y ? 16 : -8));
+    }
+  }
+
+  pictures.kinds.xornet = xornet;
+})(window.NeuroPictures);
