@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Checks the release's files that `cmake --workflow --preset dist` wrote into build/dist:
+# the checksums hold; the source archive unpacks and builds the nine programs with the
+# README's build command; the site's zip unpacks and runs a session from file:// in headless
+# Chromium byte for byte against the native program (after `cmake --workflow --preset
+# test-web`, whose native build it uses); the archive and the zip made again from another
+# build of the same commit are the same bytes; and the version is the same everywhere.
+#
+#   tests/release/check_dist.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source_dir=$PWD
+dist=$source_dir/build/dist
+version=$(sed -n 's/^project(neurodemos VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+nine="tlunit ptrain sigmoid slopetab xornet annealnet stepnet gradenet recallnet"
+
+echo "== the checksums"
+(cd "$dist" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS"
+[ "$(cut -d' ' -f3 "$dist/SHA256SUMS" | sort | tr '\n' ' ')" = \
+  "neurodemos-$version-site.zip neurodemos-$version.tar.gz neurodemos_${version}_$(dpkg --print-architecture).deb " ] ||
+  fail "SHA256SUMS names:" $(cut -d' ' -f3 "$dist/SHA256SUMS")
+
+echo "== the source archive, built with the README's build command"
+tar -xzf "$dist/neurodemos-$version.tar.gz" -C "$work"
+tree=$work/neurodemos-$version
+[ -f "$tree/CMakeLists.txt" ] || fail "the archive has no neurodemos-$version/CMakeLists.txt"
+[ ! -e "$tree/build" ] && [ ! -e "$tree/node_modules" ] || fail "the archive holds build output"
+(cd "$tree" && cmake --workflow --preset build > "$work/build.log" 2>&1) ||
+  { tail -20 "$work/build.log"; fail "the archive's build command"; }
+for program in $nine; do
+  [ -x "$tree/build/release/$program/$program" ] || fail "the archive built no $program"
+done
+# The README's unit for "and": the row 1 1 alone is 1.
+[ "$(echo 1 1 1.5 | "$tree/build/release/tlunit/tlunit" | tail -n 4 | tr -s ' ' | tr '\n' ';')" = \
+  " 0 0 0; 0 1 0; 1 0 0; 1 1 1;" ] || fail "tlunit of the archive's build"
+
+echo "== the site's zip, opened from disk beside the native program"
+(cd "$work" && python3 -m zipfile -e "$dist/neurodemos-$version-site.zip" .)
+site=$work/neurodemos-$version-site
+[ -f "$site/index.html" ] && [ -f "$site/README.txt" ] || fail "the zip lacks index.html or README.txt"
+[ "$(cd "$work" && ls -d neurodemos-*-site)" = "neurodemos-$version-site" ] || fail "the zip's folder"
+node tests/web/browser_test.js "$site" build/web/native --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
+  fail "a session on the unpacked site"
+
+echo "== the archive and the zip again, from the test build of the site"
+python3 cmake/dist.py "$source_dir" build/dist-build "$work/again" "$version" --site build/web/site \
+  --no-package > /dev/null
+for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip"; do
+  cmp -s "$dist/$file" "$work/again/$file" || fail "$file differs when made again"
+done
+
+echo "== the version, $version, everywhere"
+grep -q "^## \[$version\] - [0-9-]*$" CHANGELOG.md || fail "CHANGELOG.md's entry"
+[ "$(grep -m1 '^## \[[0-9]' CHANGELOG.md | sed 's/^## \[\([0-9.]*\)\].*/\1/')" = "$version" ] ||
+  fail "CHANGELOG.md's latest release"
+for program in $nine; do
+  [ "$(build/dist-build/$program/$program --version)" = "$program (neurodemos $version)" ] ||
+    fail "$program --version"
+  grep -qx "\.Os neurodemos $version" "build/dist-build/man/$program.1" || fail "$program.1's footer"
+  grep -q "neurodemos $version" "$site/man/$program.html" || fail "the site's $program.1"
+  grep -q "neurodemos $version" "$site/$program.html" || fail "the footer of $program.html"
+done
+grep -q "neurodemos $version" "$site/index.html" || fail "the footer of index.html"
+deb=$dist/neurodemos_${version}_$(dpkg --print-architecture).deb
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's Version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/neurodemos/changelog.gz | gzip -dc |
+  head -n 1 | grep -q "^neurodemos ($version) " || fail "the package's changelog"
+
+[ $failed -eq 0 ] && echo "the release's files of $version: all checks hold"
+exit $failed
