@@ -21,6 +21,6 @@ set(CMAKE_C_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
 set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
 
 # The aarch64 test preset leaves out the tests that start a program through a tool of this
-# machine (faketime, /bin/sh, the install checks' shell), which cannot start a program for
-# another machine, and the package check, whose dependency scan needs the target's own
-# system packages.
+# machine (faketime, /bin/sh, an interactive bash, the install checks' shell), which cannot
+# start a program for another machine, and the package check, whose dependency scan needs
+# the target's own system packages.
