@@ -170,6 +170,17 @@ bool raw_within(const pty_session& tty, int ms = 2000) {
   return true;
 }
 
+// True once the terminal is in line mode with echo again, within `ms`: a number read after a
+// key read puts the settings back when it starts to wait, just after its prompt is out.
+bool line_mode_within(const pty_session& tty, int ms = 2000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while ((tty.settings().c_lflag & (ICANON | ECHO)) != (ICANON | ECHO)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 // How many training patterns the screen shows.
 int patterns_in(const std::string& screen) { return occurrences(screen, "test inputs"); }
 
@@ -376,6 +387,9 @@ TEST(PtrainTerminal, StopsAndContinuesWhileKeysAreTypedNeverLeaveTheTerminalRaw)
       tty.signal(SIGCONT);
     }
     ASSERT_FALSE(tty.stopped(5));
+    // The next key is typed at the run's raw terminal, as a user types at a terminal that
+    // the continued run has taken back: while it is stopped the terminal echoes.
+    ASSERT_TRUE(raw_within(tty)) << "press " << n;
   }
   // Reads what the run shows until it has been quiet for a while.
   while (!tty.waits(200)) {
@@ -494,6 +508,7 @@ TEST(PtrainTerminal, AJobContinuedInTheBackgroundAndBroughtBackReadsNumbersAsEve
 
   tty.type("1");
   ASSERT_TRUE(tty.wait_for_tail("first weight\r\n")) << tty.screen();
+  ASSERT_TRUE(line_mode_within(tty));  // the number read has put the settings back
   std::size_t shown = tty.screen().size();
   tty.type("0.7\x7f");
   tty.type("5\n");
