@@ -261,9 +261,11 @@ std::size_t fast_field(char* field, double value, int width) {
   // where the integer is 0 as well.
   int shift = -power < 127 ? -power : 127;
   u128 scaled = u128(mantissa) * unit;
-  // Rounded half to even: up when the bit of a half is set and any bit below it, or when
-  // it alone is set below an odd integer.  The trailing zero bits of scaled are those of
-  // the mantissa and `precision` more, those of 10^precision = 2^precision * 5^precision.
+  // Rounded half to even.  The last bit of the halves, below 2^62, is that of a half: the
+  // integer goes up when it is set and any bit below it, or when it alone is set above an
+  // odd integer.  The bits below it are all zero when the trailing zeros of scaled reach
+  // it: those of the mantissa and `precision` more, as 10^precision is 2^precision *
+  // 5^precision.
   auto halves = static_cast<std::uint64_t>(scaled >> (shift - 1));
   std::uint64_t n = halves >> 1;
   bool beyond_half = std::countr_zero(mantissa) + precision < shift - 1;
