@@ -56,9 +56,9 @@ void report_difference(const conversion& c, float f, const char* fast, std::size
 void check_blocks(counts& out) {
   char fast[common::field_max], general[common::field_max];
   for (;;) {
-    std::uint64_t k = next_block.fetch_add(1);
-    if (k >= blocks) return;
-    std::uint64_t first = k * 2531 % blocks * block;
+    std::uint64_t index = next_block.fetch_add(1);
+    if (index >= blocks) return;
+    std::uint64_t first = index * 2531 % blocks * block;
     for (std::uint64_t bits = first; bits < first + block; bits++) {
       float f = common::bit_cast<float>(static_cast<std::uint32_t>(bits));
       for (int k = 0; k < conversion_count; k++) {
