@@ -1,5 +1,6 @@
 #include "common/format.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -136,6 +137,19 @@ char* digits_before(char* end, std::uint64_t w) {
   return end;
 }
 
+// Writes w, which is below 10^count, in `count` decimal digits, zeros in front, two at a
+// time, so that they end just before `end`; returns where they start.
+char* digits_before(char* end, std::uint32_t w, int count) {
+  for (; count >= 2; count -= 2) {
+    std::size_t pair = w % 100 * 2;
+    w /= 100;
+    end -= 2;
+    std::memcpy(end, digit_pairs + pair, 2);
+  }
+  if (count > 0) *--end = static_cast<char>('0' + w);
+  return end;
+}
+
 char* digits_before(char* end, u128 v) {
   while (v >> 64 != 0) {
     *--end = static_cast<char>('0' + static_cast<int>(v % 10));
@@ -183,19 +197,102 @@ char* scaled_digits_before(char* end, std::uint64_t mantissa, int power, int pre
   return digits_before(end, scaled);
 }
 
-// Copies the text from `start` to `end` into field behind enough blanks to fill `width`
-// columns.
-std::size_t pad(char* field, const char* start, const char* end, int width) {
-  std::size_t length = static_cast<std::size_t>(end - start);
+// Writes the blanks that a text of `length` bytes needs in front of it to fill `width`
+// columns at the start of field; returns their number.
+std::size_t blanks_before(char* field, std::size_t length, int width) {
   std::size_t blanks = length < std::size_t(width) ? width - length : 0;
   // Sixteen blanks at once, the text over those past the padding.
   if (blanks > 16)
     std::memset(field, ' ', blanks);
   else
     std::memset(field, ' ', 16);
+  return blanks;
+}
+
+// Copies the text from `start` to `end` into field behind enough blanks to fill `width`
+// columns.
+std::size_t pad(char* field, const char* start, const char* end, int width) {
+  std::size_t length = static_cast<std::size_t>(end - start);
+  std::size_t blanks = blanks_before(field, length, width);
   copy_text(field + blanks, start, length);
   return blanks + length;
 }
+
+// A double split into its fields: for a finite value, value = -1^negative * mantissa *
+// 2^power, the leading bit of a normal value in the mantissa.  The biased exponent is
+// 0x7ff for an infinity (mantissa 0) and a not-a-number.
+struct binary_double {
+  bool negative;
+  int exponent;
+  std::uint64_t mantissa;
+  int power;
+};
+
+binary_double decompose(double value) {
+  std::uint64_t bits = bit_cast<std::uint64_t>(value);
+  binary_double v;
+  v.negative = bits >> 63 != 0;
+  v.exponent = static_cast<int>(bits >> 52 & 0x7ff);
+  v.mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+  v.power = -1074;
+  if (v.exponent != 0 && v.exponent != 0x7ff) {
+    v.mantissa |= std::uint64_t(1) << 52;
+    v.power = v.exponent - 1075;
+  }
+  return v;
+}
+
+// The values and precisions that the fast way takes: magnitudes below 2^31 at up to nine
+// decimals.  The value times 10^precision, rounded, is then at most 2^31 * 10^9, below
+// 2^61, and its integer part at most 2^31.
+bool fast_takes(double value, int precision) {
+  return decompose(value).exponent < 1023 + 31 && precision <= 9;
+}
+
+// The field of a value that the fast way takes, at a precision fixed when the program is
+// built, so that the divisions by powers of ten are multiplications and the loop over the
+// decimals unrolls.
+template <int precision>
+std::size_t fast_field(char* field, double value, int width) {
+  constexpr std::uint64_t unit = power_of_ten[precision];
+  auto [negative, exponent, mantissa, power] = decompose(value);
+  // value * 10^precision = scaled * 2^-shift, scaled below 2^83 and the shift at least 22.
+  // A value below 2^-75 rounds to 0 at every precision taken; its shift stops at 127,
+  // where the integer is 0 as well.
+  int shift = -power < 127 ? -power : 127;
+  u128 scaled = u128(mantissa) * unit;
+  // Rounded half to even.  The last bit of the halves, below 2^62, is that of a half: the
+  // integer goes up when it is set and any bit below it, or when it alone is set above an
+  // odd integer.  The bits below it are all zero when the trailing zeros of scaled reach
+  // it: those of the mantissa and `precision` more, as 10^precision is 2^precision *
+  // 5^precision.
+  auto halves = static_cast<std::uint64_t>(scaled >> (shift - 1));
+  std::uint64_t n = halves >> 1;
+  bool beyond_half = std::countr_zero(mantissa) + precision < shift - 1;
+  if ((halves & 1) != 0 && (beyond_half || (n & 1) != 0)) n++;
+  auto whole = static_cast<std::uint32_t>(n / unit);
+  auto decimals = static_cast<std::uint32_t>(n % unit);
+
+  // The field is written in place from its end: the decimals, the point, the integer part
+  // and the sign, behind the blanks.
+  int whole_digits = 1;
+  while (whole >= power_of_ten[whole_digits]) whole_digits++;
+  std::size_t length = negative + whole_digits + (precision > 0 ? precision + 1 : 0);
+  std::size_t blanks = blanks_before(field, length, width);
+  char* p = field + blanks + length;
+  if (precision > 0) {
+    p = digits_before(p, decimals, precision);
+    *--p = '.';
+  }
+  p = digits_before(p, whole, whole_digits);
+  if (negative) *--p = '-';
+  return blanks + length;
+}
+
+// The fast way at each precision it takes.
+constexpr std::size_t (*fast_fields[])(char*, double, int) = {
+    fast_field<0>, fast_field<1>, fast_field<2>, fast_field<3>, fast_field<4>,
+    fast_field<5>, fast_field<6>, fast_field<7>, fast_field<8>, fast_field<9>};
 
 }  // namespace
 
@@ -210,26 +307,29 @@ std::size_t format_int(char* field, std::int16_t value, int width) {
 
 std::size_t format_real(char* field, double value, int width, int precision) {
   assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
-  std::uint64_t bits = bit_cast<std::uint64_t>(value);
-  bool negative = bits >> 63 != 0;
-  int exponent = static_cast<int>(bits >> 52 & 0x7ff);
-  std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
-  if (exponent == 0x7ff) {
-    const char* text = mantissa != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
+  if (fast_takes(value, precision)) return fast_fields[precision](field, value, width);
+  return format_real_general(field, value, width, precision);
+}
+
+std::size_t format_real_fast(char* field, double value, int width, int precision) {
+  assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
+  return fast_takes(value, precision) ? fast_fields[precision](field, value, width) : 0;
+}
+
+std::size_t format_real_general(char* field, double value, int width, int precision) {
+  assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
+  binary_double v = decompose(value);
+  if (v.exponent == 0x7ff) {
+    const char* text =
+        v.mantissa != 0 ? (v.negative ? "-NAN" : "+NAN") : (v.negative ? "-INF" : "+INF");
     return pad(field, text, text + 4, width);
-  }
-  // value = mantissa * 2^power
-  int power = -1074;
-  if (exponent != 0) {
-    mantissa |= std::uint64_t(1) << 52;
-    power = exponent - 1075;
   }
 
   // The digits of value * 10^precision, at least precision + 1 of them, with the point put
   // in before the last `precision`.
   char text[field_max];
   char* end = text + sizeof text;
-  char* start = scaled_digits_before(end, mantissa, power, precision);
+  char* start = scaled_digits_before(end, v.mantissa, v.power, precision);
   while (end - start < precision + 1) *--start = '0';
   if (precision > 0) {
     char* point = end - precision;
@@ -237,7 +337,7 @@ std::size_t format_real(char* field, double value, int width, int precision) {
     point[-1] = '.';
     start--;
   }
-  if (negative) *--start = '-';
+  if (v.negative) *--start = '-';
   return pad(field, start, end, width);
 }
 

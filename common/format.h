@@ -136,6 +136,16 @@ inline void copy_text(char* out, const char* text, std::size_t length) {
 // number of bytes written.
 std::size_t format_int(char* field, std::int16_t value, int width);
 std::size_t format_real(char* field, double value, int width, int precision);
+
+// The two ways format_real writes a real, the same bytes for every value that the first
+// takes.  The fast way takes a value below 2^31 in magnitude at up to nine decimals, the
+// fields the programs print: the value times 10^precision, rounded, is one integer of 64
+// bits, whose digits it writes two at a time; it returns 0 for any other value or
+// precision.  The general way takes every value at every precision, with integers as long
+// as its digits.
+std::size_t format_real_fast(char* field, double value, int width, int precision);
+std::size_t format_real_general(char* field, double value, int width, int precision);
+
 // Writes the value by the conversion, which is of its kind ('d' for an integer, 'f' for a
 // real), into `field` (field_max bytes); returns the number of bytes written.
 inline std::size_t format_field(char* field, const conversion& c, const print_arg& value) {

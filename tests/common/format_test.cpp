@@ -3,15 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+
+#include "common/bit_cast.h"
 
 namespace {
 
 std::string real(double value, int width, int precision) {
   char field[common::field_max];
   return std::string(field, common::format_real(field, value, width, precision));
+}
+
+std::string general(double value, int width, int precision) {
+  char field[common::field_max];
+  return std::string(field, common::format_real_general(field, value, width, precision));
+}
+
+// The field by the fast way, empty when it does not take the value.
+std::string fast(double value, int width, int precision) {
+  char field[common::field_max];
+  return std::string(field, common::format_real_fast(field, value, width, precision));
 }
 
 std::string integer(int value, int width = 0) {
@@ -88,6 +104,171 @@ TEST(FormatReal, LargeValuesAndLongPrecisions) {
             "2780142494579258788820056842838115669472196386865459400540160.000000");
   EXPECT_EQ(real(1.7976931348623157e308, 0, 0).size(), 309u);
   EXPECT_EQ(real(4.9406564584124654e-324, 0, 99), "0." + std::string(99, '0'));
+}
+
+// The fast way takes magnitudes below 2^31 at up to nine decimals, and nothing else.
+TEST(FormatRealFast, TakesMagnitudesBelowTwoToThe31AtUpToNineDecimals) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int precision;
+    bool taken;
+  } cases[] = {
+      {0x1.fffffffffffffp+30, 9, true},  // the largest, 2^31 - 2^-22
+      {-0x1.fffffffffffffp+30, 0, true},
+      {0x1p31, 0, false},
+      {-0x1p31, 6, false},
+      {0.0, 9, true},
+      {-0.0, 0, true},
+      {0x1p-1074, 9, true},  // the smallest above zero
+      {0.1, 9, true},
+      {0.1, 10, false},
+      {inf, 5, false},
+      {std::numeric_limits<double>::quiet_NaN(), 5, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fast(c.value, 0, c.precision).empty(), !c.taken) << c.value << " at " << c.precision;
+}
+
+// Fields worked out from the exact binary values, by both ways: halves, a hair either side
+// of a half, carries into a new digit, minus signs of values that round to zero, and the
+// edges of what the fast way takes.
+TEST(FormatRealFast, GivesTheGeneralWaysTextsAtItsEdges) {
+  const struct {
+    double value;
+    int width;
+    int precision;
+    std::string text;
+  } cases[] = {
+      // Exactly halfway: to the even digit.  A half at P decimals is an odd multiple of
+      // 2^-(P+1).
+      {0.5, 0, 0, "0"},
+      {1.5, 0, 0, "2"},
+      {2.5, 0, 0, "2"},
+      {-0.5, 0, 0, "-0"},
+      {9.5, 0, 0, "10"},
+      {-0.625, 6, 2, " -0.62"},
+      {0.03125, 7, 4, " 0.0312"},
+      {0.09375, 7, 4, " 0.0938"},
+      {0.015625, 10, 5, "   0.01562"},
+      {0.046875, 10, 5, "   0.04688"},
+      {0.0234375, 0, 6, "0.023438"},
+      {0.0009765625, 0, 9, "0.000976562"},
+      {0.0029296875, 0, 9, "0.002929688"},
+      // Near a half, the exact value decides: the double 5e-6 lies above it, the float
+      // below.
+      {5e-6, 10, 5, "   0.00001"},
+      {5e-6f, 10, 5, "   0.00000"},
+      {5e-5, 6, 4, "0.0001"},
+      {5e-5f, 6, 4, "0.0000"},
+      {5e-10, 0, 9, "0.000000001"},
+      {-0.0005, 4, 3, "-0.001"},
+      // Carries into a new integer digit; the double 9.99995 lies above the half, the one
+      // before it below.
+      {9.99995, 7, 4, "10.0000"},
+      {0x1.3fff972474538p+3, 7, 4, " 9.9999"},
+      {9.99995f, 7, 4, "10.0000"},
+      {-9.99995, 7, 4, "-10.0000"},
+      {99.995, 6, 2, "100.00"},
+      {999.9995f, 4, 3, "1000.000"},
+      {0.9999995, 0, 6, "1.000000"},
+      {0.99999995, 10, 5, "   1.00000"},
+      {9.999995f, 10, 5, "  10.00000"},
+      // Negative values that round to zero.
+      {-4e-6, 10, 5, "  -0.00000"},
+      {-0.004999, 6, 2, " -0.00"},
+      {-0.0004999, 4, 3, "-0.000"},
+      {-0x1p-76, 0, 9, "-0.000000000"},
+      {-0x1p-1074, 10, 5, "  -0.00000"},
+      // The largest value taken, 2^31 - 2^-22, halves below 2^31, and the first values and
+      // precision not taken.
+      {0x1.fffffffffffffp+30, 0, 9, "2147483647.999999762"},
+      {0x1.fffffffffffffp+30, 4, 3, "2147483648.000"},
+      {0x1.fffffffffffffp+30, 10, 5, "2147483648.00000"},
+      {0x1.fffffffffffffp+30, 0, 0, "2147483648"},
+      {-0x1.fffffffffffffp+30, 0, 6, "-2147483648.000000"},
+      {2147483647.5, 0, 0, "2147483648"},
+      {2147483646.5, 0, 0, "2147483646"},
+      {0x1.ffffffffff000p+30, 0, 9, "2147483647.999023438"},
+      {0x1p31, 0, 6, "2147483648.000000"},
+      {0.1, 0, 9, "0.100000000"},
+      {0.1, 0, 10, "0.1000000000"},
+      // The widest field: blanks beyond the first sixteen.
+      {0.5, 99, 9, std::string(88, ' ') + "0.500000000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(real(c.value, c.width, c.precision), c.text) << c.value;
+    EXPECT_EQ(general(c.value, c.width, c.precision), c.text) << c.value;
+  }
+}
+
+// The fast way against the general way on a sample of values that it takes, each at the
+// conversions of the programs and at one drawn at random.  It counts the fields where the
+// two differ and keeps the first of them.
+class agreement {
+ public:
+  void check(double value) {
+    static constexpr int programs[][2] = {{0, 6}, {10, 5}, {7, 4}, {6, 4}, {6, 2}, {4, 3}};
+    for (const auto& c : programs) check(value, c[0], c[1]);
+    int width = static_cast<int>(rng_() % 100);
+    check(value, width, static_cast<int>(rng_() % 10));
+  }
+
+  long fields = 0;
+  long differ = 0;
+  std::string first;
+
+ private:
+  void check(double value, int width, int precision) {
+    fields++;
+    std::string a = fast(value, width, precision), b = general(value, width, precision);
+    if (a == b || differ++ > 0) return;
+    char text[160];
+    std::snprintf(text, sizeof text, "%%%d.%df of %a: \"%s\", the general way \"%s\"", width,
+                  precision, value, a.c_str(), b.c_str());
+    first = text;
+  }
+
+  std::mt19937_64 rng_{1};
+};
+
+TEST(FormatRealFast, AgreesWithTheGeneralWayOnMillionsOfFields) {
+  agreement sample;
+  std::mt19937_64 rng(20261231);
+  // Floats and doubles of every mantissa, from 2^-50 to below 2^31, of either sign.
+  for (int i = 0; i < 1 << 17; i++) {
+    std::uint64_t sign = rng() & 1, exponent = 50 + rng() % 81;  // 2^(exponent - 100)
+    auto f_bits = static_cast<std::uint32_t>(sign << 31 | (exponent + 27) << 23 | rng() >> 41);
+    sample.check(common::bit_cast<float>(f_bits));
+    std::uint64_t d_bits = (rng() & 1) << 63 | (exponent + 923) << 52 | rng() >> 12;
+    sample.check(common::bit_cast<double>(d_bits));
+  }
+  // Near a half at P decimals: the double nearest a half and two on either side, and,
+  // negated, the floats around them, of magnitudes whose halves doubles tell apart.  Then
+  // an exact half, an odd multiple of 2^-(P+1).
+  for (int i = 0; i < 1 << 15; i++) {
+    int precision = static_cast<int>(rng() % 10);
+    std::uint64_t unit = 1;
+    for (int k = 0; k < precision; k++) unit *= 10;
+    std::uint64_t limit =
+        std::min<std::uint64_t>(std::uint64_t(1) << 30, (std::uint64_t(1) << 52) / unit);
+    limit >>= rng() % 30;
+    std::uint64_t whole = rng() % (limit + 1);
+    std::uint64_t scaled = whole * unit + rng() % unit;
+    double half = (static_cast<double>(scaled) + 0.5) / static_cast<double>(unit);
+    double d = std::nextafter(std::nextafter(half, 0.0), 0.0);
+    float f = std::nextafter(std::nextafter(static_cast<float>(half), 0.0f), 0.0f);
+    for (int k = 0; k < 5; k++) {
+      sample.check(d);
+      sample.check(-f);
+      d = std::nextafter(d, 1e10);
+      f = std::nextafter(f, 1e10f);
+    }
+    std::uint64_t odd = rng() >> (32 - precision);  // below 2^(P+32)
+    odd = odd >> rng() % (precision + 32) | 1;
+    sample.check(std::ldexp(static_cast<double>(odd), -(precision + 1)));
+  }
+  EXPECT_EQ(sample.differ, 0) << "of " << sample.fields << " fields; the first: " << sample.first;
 }
 
 TEST(FormatInt, SignedSixteenBits) {

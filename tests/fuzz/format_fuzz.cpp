@@ -1,5 +1,7 @@
 // Fuzz target: the formatter on arbitrary doubles, floats and integers, at the conversions
-// of the programs and at any width and precision up to 99, against the C library.
+// of the programs and at any width and precision up to 99, against the C library.  A real
+// goes through format_real, which takes the fast way where it can, and through the general
+// way too, the reference of the fast way's tests.
 //
 // The C library's "%*.*f" prints the exact decimal expansion of a finite double rounded to
 // the precision, ties to even under the default rounding, and keeps the minus of a
@@ -61,6 +63,9 @@ void check_real(double value, int width, int precision, const char* text) {
   char name[32];
   std::snprintf(name, sizeof name, "%%%d.%df", width, precision);
   if (got != expected) differ(text ? text : name, value, got, expected);
+  std::string general(field, common::format_real_general(field, value, width, precision));
+  if (general != expected)
+    differ(std::string(text ? text : name) + " by the general way", value, general, expected);
   if (text) {  // the same conversion through printf's formatter, inside a format
     char format[32];
     std::snprintf(format, sizeof format, "<%s>", text);
