@@ -13,6 +13,17 @@ Module['keyPressLength'] = function (bytes) {
   return length;
 };
 
+// The second code of the key that a key press beginning with ESC [ gives (255 for a
+// sequence the key table does not know), or -1.
+Module['keySecond'] = function (bytes) {
+  var top = stackSave();
+  var text = stackAlloc(bytes.length);
+  HEAPU8.set(bytes, text);
+  var second = _web_key_second(text, bytes.length);
+  stackRestore(top);
+  return second;
+};
+
 // One "%f" read from bytes[at..]: {taken, value, negative}, the number of bytes it took,
 // the float it stored (null when it stored none) and the float's sign, which the number
 // of a NaN does not keep.
