@@ -30,8 +30,18 @@ function runNative(native, program, clock, presses) {
   });
 }
 
-// The share of the pixels of a PNG that are not the page's white, measured in a page.
-function inked(page, png) {
+// The share of the pixels of a PNG that are not the page's white, measured in a blank page
+// beside the page (whose policy may not let it show an image of the test's).
+async function inked(page, png) {
+  const blank = await page.context().newPage();
+  try {
+    return await measureInk(blank, png);
+  } finally {
+    await blank.close();
+  }
+}
+
+function measureInk(page, png) {
   return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
