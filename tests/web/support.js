@@ -2,6 +2,8 @@
 // how much of a screenshot is drawn.
 'use strict';
 
+const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { spawn } = require('child_process');
 
@@ -28,6 +30,32 @@ function runNative(native, program, clock, presses) {
       }),
     );
   });
+}
+
+// A plain static server of the folder ROOT on the loopback address (no special headers),
+// taking addresses of up to 64 KiB; server.missing lists the paths asked for that it did
+// not have.
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+};
+function serve(root) {
+  const missing = [];
+  const server = http.createServer({ maxHeaderSize: 65536 }, (req, res) => {
+    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      missing.push(req.url);
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  server.missing = missing;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The share of the pixels of a PNG that are not the page's white, measured in a blank page
@@ -58,4 +86,4 @@ function measureInk(page, png) {
   }, png.toString('base64'));
 }
 
-module.exports = { runNative, inked };
+module.exports = { runNative, inked, serve };
