@@ -79,8 +79,9 @@
 
     let run = null; // the run on the page now
 
+    // A note above the terminal about the link the page was opened with.
     function say(text) {
-      notice.textContent = text;
+      notice.textContent = notice.hidden ? text : notice.textContent + ' ' + text;
       notice.hidden = false;
     }
     if (address.tooLong)
