@@ -45,8 +45,8 @@ def head(policy, root=""):
 
 def footer(version, root=""):
     """The foot of every page: the suite's version and licence."""
-    return ('<footer class="site">Neuron demonstrations %s, free software under the '
-            '<a href="%slicences.html">MIT licence</a>.</footer>\n' % (html.escape(version), root))
+    return ('<footer class="site">Neuron demonstrations, neurodemos %s: free software under '
+            'the <a href="%slicences.html">MIT licence</a>.</footer>\n' % (html.escape(version), root))
 
 
 def summary(page):

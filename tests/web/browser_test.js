@@ -136,17 +136,7 @@ const checks = [
         [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')),
       );
       const problems = [];
-      for (const p of [
-        'tlunit',
-        'ptrain',
-        'sigmoid',
-        'slopetab',
-        'xornet',
-        'annealnet',
-        'stepnet',
-        'gradenet',
-        'recallnet',
-      ])
+      for (const p of support.programs)
         for (const href of [p + '.html', 'man/' + p + '.html'])
           if (!links.includes(href) || !fs.existsSync(path.join(site, href)))
             problems.push('no ' + href);
@@ -271,19 +261,9 @@ async function main() {
   const server = await support.serve(site);
   const base = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-chromium-'));
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-quic',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: browserPath,
-    args,
+    args: support.chromiumArgs,
     headless: true,
   });
   let passed = 0,

@@ -23,17 +23,7 @@ const { sessions } = require('./sessions');
 const [browserName, siteArg, nativeArg, version] = process.argv.slice(2);
 const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
 const root = path.resolve(__dirname, '..', '..');
-const programs = [
-  'tlunit',
-  'ptrain',
-  'sigmoid',
-  'slopetab',
-  'xornet',
-  'annealnet',
-  'stepnet',
-  'gradenet',
-  'recallnet',
-];
+const { programs } = support;
 
 // ---- The page, as both browsers' drivers drive it ------------------------------------------
 
@@ -618,18 +608,9 @@ async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-lesson-'));
   if (browserName === 'chromium') {
     const { chromium } = require('playwright-core');
-    const args = [
-      '--headless',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const browser = await chromium.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      args,
+      args: support.chromiumArgs,
       headless: true,
     });
     const context = await browser.newContext();

@@ -86,4 +86,27 @@ function measureInk(page, png) {
   }, png.toString('base64'));
 }
 
-module.exports = { runNative, inked, serve };
+// The nine programs, and the switches that start Debian's chromium headless for a test.
+const programs = [
+  'tlunit',
+  'ptrain',
+  'sigmoid',
+  'slopetab',
+  'xornet',
+  'annealnet',
+  'stepnet',
+  'gradenet',
+  'recallnet',
+];
+const chromiumArgs = [
+  '--headless',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+  ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+];
+
+module.exports = { runNative, inked, serve, programs, chromiumArgs };
