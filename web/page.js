@@ -132,7 +132,7 @@
           ? ''
           : String(clock) === address.clockText.trim()
             ? ' (fixed)'
-            : " (fixed: the link's clock modulo 2^32, as the programs take it)");
+            : " (fixed: the link's clock as a whole number modulo 2^32, as the programs take it)");
       statusLine.textContent = 'Running';
       again.hidden = true;
       stop.hidden = false;
