@@ -23,7 +23,22 @@ namespace {
 
 bool (*write_out)() = nullptr;
 
-void at_normal_end() { write_out(); }
+// From the first key read on, the page's terminal stays in raw mode while the program only
+// prints between key reads, as the native terminal does: keys typed ahead are neither
+// echoed nor lost, and reach the next key read.  A number read and the end of the run put
+// the line discipline back first.
+bool key_mode = false;
+
+void leave_key_mode() {
+  if (!key_mode) return;
+  web_set_raw(0);
+  key_mode = false;
+}
+
+void at_normal_end() {
+  write_out();
+  leave_key_mode();
+}
 
 }  // namespace
 
@@ -34,8 +49,9 @@ void start_platform(const char*, bool (*write_out_held)()) {
   std::atexit(at_normal_end);
 }
 
-// The page's clock (its own seconds, or the ones that ?clock=N fixes), as a whole number
-// of seconds; a clock beyond the 64-bit range counts as 0.
+// The page's clock (its own seconds, or the ones that ?clock=N fixes, which the page has
+// taken modulo 2^32 already), as a whole number of seconds; a clock beyond the 64-bit
+// range counts as 0.
 std::int64_t clock_seconds() {
   double seconds = std::floor(web_clock());
   if (!(seconds > -0x1p63 && seconds < 0x1p63)) return 0;
@@ -50,10 +66,14 @@ void write_output(const char* text, std::size_t length) { web_write(1, text, len
 void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
 
 std::size_t read_input(char* buffer, std::size_t capacity) {
+  leave_key_mode();
   return web_read_line(buffer, capacity);
 }
 
-void end_run(int status) { std::_Exit(status); }
+void end_run(int status) {
+  leave_key_mode();
+  std::_Exit(status);
+}
 
 void end_by_waiting_signal() { std::_Exit(1); }  // no signal ever waits here
 
@@ -70,10 +90,11 @@ page_bytes bytes;
 }  // namespace
 
 key read_terminal_key() {
-  web_set_raw(1);
-  key k = decode_key(bytes);
-  web_set_raw(0);
-  return k;
+  if (!key_mode) {
+    web_set_raw(1);
+    key_mode = true;
+  }
+  return decode_key(bytes);
 }
 
 }  // namespace common

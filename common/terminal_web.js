@@ -43,9 +43,18 @@ mergeInto(LibraryManager.library, {
       readByte: function (waitMs, done) {
         done(-2);
       },
+      // FAKE_CLOCK as the native tests' clock stand-in reads it (strtoll: the leading
+      // integer, held within the 64-bit range), then modulo 2^32 exactly, as the programs
+      // take the clock.
       clock: function () {
         var fixed = process.env['FAKE_CLOCK'];
-        return fixed !== undefined ? Number(fixed) : Date.now() / 1000;
+        if (fixed === undefined) return Date.now() / 1000;
+        var digits = /^\s*([+-]?\d+)/.exec(fixed);
+        var n = BigInt(digits ? digits[1] : 0);
+        var limit = BigInt(2) ** BigInt(63);
+        if (n >= limit) n = limit - BigInt(1);
+        if (n < -limit) n = -limit;
+        return Number(BigInt.asIntN(32, n));
       },
     };
   },

@@ -1,9 +1,10 @@
 // What a page asks of a program's module besides its run: the rules of the key decoder
 // and of the number reader, applied to a text of the page's own.  The page splits the
-// text of a link into key presses as the program reads them; the pictures read the costs
-// that were typed as the program's "%f" reads store them.  terminal_web.js wraps the two
-// (keyPressLength, readReal); neither reads or changes anything of the run, so that the
-// page may call them while the run waits for a key or a line.
+// text of a link into key presses as the program reads them, and tells the keys of the key
+// table from other escape sequences; the pictures read the costs that were typed as the
+// program's "%f" reads store them.  web_exports.js wraps the three (keyPressLength,
+// keySecond, readReal); none reads or changes anything of the run, so that the page may
+// call them while the run waits for a key or a line.
 #include <cstddef>
 
 #include "common/keys.h"
@@ -27,6 +28,19 @@ class text_input final : public common::byte_input {
   std::size_t taken_ = 0;
 };
 
+// The bytes of one key press, all there at once.
+class press_bytes final : public common::key_bytes {
+ public:
+  press_bytes(const unsigned char* bytes, std::size_t length) : bytes_(bytes), length_(length) {}
+
+  int next(int) override { return taken_ < length_ ? bytes_[taken_++] : none; }
+
+ private:
+  const unsigned char* bytes_;
+  std::size_t length_;
+  std::size_t taken_ = 0;
+};
+
 }  // namespace
 
 extern "C" {
@@ -34,6 +48,17 @@ extern "C" {
 // The length of the first key press of the bytes (common::key_press_length).
 std::size_t web_key_press_length(const unsigned char* bytes, std::size_t length) {
   return common::key_press_length(bytes, length);
+}
+
+// The second code of the key that a key press beginning with ESC [ gives: the code of
+// the key table (modifiers dropped), or common::other_key for a sequence the table does
+// not know; -1 for other bytes.  Such a key press never reads a byte ahead of its key, so
+// the decoder is left as it was; while a byte read ahead waits for the run's next key
+// read, which the decoder would take first, the answer is -1 too.
+int web_key_second(const unsigned char* bytes, std::size_t length) {
+  if (length < 2 || bytes[0] != 27 || bytes[1] != '[' || common::byte_read_ahead()) return -1;
+  press_bytes in(bytes, length);
+  return common::decode_key(in).second;
 }
 
 // One "%f" read from the start of the text: whether it stored a value, which goes to

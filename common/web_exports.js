@@ -3,14 +3,29 @@
 // the module it runs (they are there once the run has begun), or on a module of its own
 // made with noInitialRun.
 
-// The length of the first key press of the bytes.
-Module['keyPressLength'] = function (bytes) {
+// Calls f with the address of a copy of the bytes on the stack, and gives back its answer.
+function withBytesOnStack(bytes, f) {
   var top = stackSave();
   var text = stackAlloc(bytes.length);
   HEAPU8.set(bytes, text);
-  var length = _web_key_press_length(text, bytes.length);
+  var answer = f(text);
   stackRestore(top);
-  return length;
+  return answer;
+}
+
+// The length of the first key press of the bytes.
+Module['keyPressLength'] = function (bytes) {
+  return withBytesOnStack(bytes, function (text) {
+    return _web_key_press_length(text, bytes.length);
+  });
+};
+
+// The second code of the key that a key press beginning with ESC [ gives (255 for a
+// sequence the key table does not know), or -1.
+Module['keySecond'] = function (bytes) {
+  return withBytesOnStack(bytes, function (text) {
+    return _web_key_second(text, bytes.length);
+  });
 };
 
 // One "%f" read from bytes[at..]: {taken, value, negative}, the number of bytes it took,

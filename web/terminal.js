@@ -8,7 +8,13 @@
 // In raw mode (a key read) every byte is kept as it comes, without echo.  Output becomes
 // "\r\n" for "\n", and the column it reaches is followed, since erasing a tab needs it.
 //
-// Bytes are numbers 0 to 255; text is handed on as Uint8Arrays.
+// One thing differs from the kernel's echo, which passes a control character of the C1 set
+// (U+0080 to U+009F, in UTF-8 the bytes C2 80 to C2 9F) to the screen as it is: the screen
+// would obey it (clear itself, draw, open a link).  The echo shows it as cat -v shows its
+// code instead, M-^ and a letter (M-^[ for U+009B), and Backspace erases it whole.
+//
+// Bytes are numbers 0 to 255; text is handed on as Uint8Arrays.  What is typed ahead waits
+// in queues whose every take costs the same, however much waits.
 (function (global) {
   'use strict';
 
@@ -45,6 +51,43 @@
     );
   }
 
+  // The lead byte of the C1 controls in UTF-8, and whether a byte is their second byte.
+  const C1_LEAD = 0xc2;
+  const isC1Second = (c) => c >= 0x80 && c <= 0x9f;
+
+  // A first-in, first-out queue: a take costs the same however much waits.
+  class Queue {
+    constructor() {
+      this.items = [];
+      this.head = 0;
+    }
+    get length() {
+      return this.items.length - this.head;
+    }
+    push(item) {
+      this.items.push(item);
+    }
+    first() {
+      return this.items[this.head];
+    }
+    take() {
+      const item = this.items[this.head++];
+      if (this.head === this.items.length) this.takeAll();
+      else if (this.head > 4096 && this.head * 2 > this.items.length) {
+        this.items = this.items.slice(this.head);
+        this.head = 0;
+      }
+      return item;
+    }
+    // Everything that waits, as an array, and the queue empty.
+    takeAll() {
+      const all = this.head === 0 ? this.items : this.items.slice(this.head);
+      this.items = [];
+      this.head = 0;
+      return all;
+    }
+  }
+
   class LineDiscipline {
     // `show(bytes)` puts bytes on the screen; `signal(number)` is told of Ctrl-C and Ctrl-\.
     constructor(show, signal) {
@@ -52,21 +95,25 @@
       this.signal = signal;
       this.raw = false;
       this.line = []; // the line being typed
-      this.lines = []; // ended lines not yet read: {bytes, eof}
-      this.rawBytes = []; // bytes typed in raw mode, not yet read
+      this.lines = new Queue(); // ended lines not yet read: {bytes, at, eof}
+      this.rawBytes = new Queue(); // bytes typed in raw mode, not yet read
       this.column = 0; // the screen column output has reached
       this.lineColumn = 0; // the column where the line being typed began
       this.quoteNext = false; // after Ctrl-V
+      this.heldLead = false; // a C2 typed last, not yet echoed: a C1 control may follow
     }
 
     // ---- Output ----------------------------------------------------------------------
     output(bytes) {
       const out = [];
+      this.showHeldLead(out);
       for (const c of bytes) this.put(c, out);
       this.show(Uint8Array.from(out));
     }
 
+    // Every byte for the screen comes here, after the C2 that the echo held back.
     put(c, out) {
+      this.showHeldLead(out);
       if (c === NL) {
         out.push(CR, NL);
         this.column = this.lineColumn = 0;
@@ -80,14 +127,36 @@
       } else if (!isControl(c)) this.column++;
     }
 
-    // A typed byte as echo shows it: a control character as ^ and its letter.
+    // A typed byte as echo shows it: a control character as ^ and its letter, a C1 control
+    // as M-^ and a letter.  A C2 is held back until the byte after it tells which it begins.
     echoChar(c, out) {
-      if (isControl(c) && c !== TAB) {
-        out.push(94, c ^ 64);
-        this.column += 2;
+      if (this.heldLead && isC1Second(c)) {
+        this.heldLead = false;
+        for (const b of [77, 45, 94, c ^ 0xc0]) this.put(b, out); // M-^ and the letter
+      } else if (c === C1_LEAD) {
+        this.showHeldLead(out);
+        this.heldLead = true;
+      } else if (isControl(c) && c !== TAB) {
+        this.put(94, out);
+        this.put(c ^ 64, out);
       } else {
         this.put(c, out);
       }
+    }
+
+    // The C2 that the echo held back, as it is: no C1 control follows it.
+    showHeldLead(out) {
+      if (!this.heldLead) return;
+      this.heldLead = false;
+      this.put(C1_LEAD, out);
+    }
+
+    // The columns that the echo of the line's byte at i took.
+    echoWidth(i) {
+      const c = this.line[i];
+      if (c === C1_LEAD && isC1Second(this.line[i + 1])) return 0;
+      if (isC1Second(c) && this.line[i - 1] === C1_LEAD) return 4;
+      return isControl(c) ? 2 : 1;
     }
 
     // ---- Modes -------------------------------------------------------------------------
@@ -98,13 +167,16 @@
       if (on === this.raw) return;
       this.raw = on;
       if (on) {
-        for (const l of this.lines) this.rawBytes.push(...l.bytes, ...(l.eof ? [0] : []));
-        this.rawBytes.push(...this.line);
-        this.lines = [];
+        if (this.heldLead) this.output([]);
+        while (this.lines.length > 0) {
+          const l = this.lines.take();
+          for (let i = l.at; i < l.bytes.length; i++) this.rawBytes.push(l.bytes[i]);
+          if (l.eof) this.rawBytes.push(0);
+        }
+        for (const c of this.line) this.rawBytes.push(c);
         this.line = [];
       } else if (this.rawBytes.length > 0) {
-        this.lines.push({ bytes: this.rawBytes, eof: false });
-        this.rawBytes = [];
+        this.lines.push({ bytes: this.rawBytes.takeAll(), at: 0, eof: false });
       }
     }
 
@@ -113,15 +185,17 @@
     // null when no line has ended.
     takeLine(capacity) {
       if (this.lines.length === 0) return null;
-      const first = this.lines[0];
-      if (first.bytes.length > capacity) return Uint8Array.from(first.bytes.splice(0, capacity));
-      this.lines.shift();
-      return Uint8Array.from(first.bytes);
+      const first = this.lines.first();
+      const end = Math.min(first.bytes.length, first.at + capacity);
+      const taken = Uint8Array.from(first.bytes.slice(first.at, end));
+      first.at = end;
+      if (end === first.bytes.length) this.lines.take();
+      return taken;
     }
 
     // The next raw byte, or -1.
     takeByte() {
-      return this.rawBytes.length > 0 ? this.rawBytes.shift() : -1;
+      return this.rawBytes.length > 0 ? this.rawBytes.take() : -1;
     }
 
     // ---- Typed bytes -------------------------------------------------------------------
@@ -148,7 +222,7 @@
       if (c === START || c === STOP) return 0; // flow control
       if (c === INTR || c === QUIT || c === SUSP) {
         this.line = [];
-        this.lines = [];
+        this.lines.takeAll();
         this.echoChar(c, out);
         // Ctrl-Z stops nothing: a program on a terminal of its own is not a shell's job.
         return c === INTR ? SIGINT : c === QUIT ? SIGQUIT : 0;
@@ -159,7 +233,8 @@
       }
       if (c === LNEXT) {
         this.quoteNext = true;
-        out.push(94, BS); // a ^ to type over
+        this.put(94, out); // a ^ to type over
+        this.put(BS, out);
         return 0;
       }
       if (c === REPRINT) {
@@ -169,14 +244,14 @@
         return 0;
       }
       if (c === EOF) {
-        this.endLine(true);
+        this.endLine(true, out);
       } else if (c === NL) {
         this.put(NL, out);
         this.line.push(c);
-        this.endLine(false);
+        this.endLine(false, out);
       } else {
         this.addToLine(c, out);
-        if (c === EOL) this.endLine(false);
+        if (c === EOL) this.endLine(false, out);
       }
       return 0;
     }
@@ -187,27 +262,34 @@
       this.line.push(c);
     }
 
-    endLine(eof) {
-      this.lines.push({ bytes: this.line, eof });
+    endLine(eof, out) {
+      this.showHeldLead(out);
+      this.lines.push({ bytes: this.line, at: 0, eof });
       this.line = [];
     }
 
-    // Backspace erases a byte, Ctrl-U the line, Ctrl-W the word before the cursor (and
-    // the blanks after it); each erased byte is wiped from the screen.
+    // Backspace erases a byte (a C1 control whole), Ctrl-U the line, Ctrl-W the word before
+    // the cursor (and the blanks after it); each erased byte is wiped from the screen.
     erase(kind, out) {
       let seenAlnum = false;
       while (this.line.length > 0) {
-        const c = this.line[this.line.length - 1];
+        const last = this.line.length - 1;
+        const c = this.line[last];
         if (kind === WERASE) {
           if (isAlnum(c) || c === 95) seenAlnum = true;
           else if (seenAlnum) break;
         }
-        this.line.pop();
         if (c === TAB) {
+          this.line.pop();
           this.eraseTab(out);
+        } else if (this.heldLead) {
+          this.line.pop();
+          this.heldLead = false; // the C2 held back, never shown
         } else {
-          const width = isControl(c) ? 2 : 1;
-          for (let i = 0; i < width; i++) {
+          let width = this.echoWidth(last);
+          this.line.pop();
+          if (width === 4) this.line.pop(); // the C2 of a C1 control
+          while (width-- > 0) {
             this.put(BS, out);
             this.put(32, out);
             this.put(BS, out);
@@ -223,17 +305,15 @@
       let width = 0;
       let afterTab = false;
       for (let i = this.line.length - 1; i >= 0; i--) {
-        const c = this.line[i];
-        if (c === TAB) {
+        if (this.line[i] === TAB) {
           afterTab = true;
           break;
         }
-        width += isControl(c) ? 2 : 1;
+        width += this.echoWidth(i);
       }
       if (!afterTab) width += this.lineColumn;
       let back = Math.min(8 - (width & 7), this.column);
-      this.column -= back;
-      while (back-- > 0) out.push(BS);
+      while (back-- > 0) this.put(BS, out);
     }
   }
 

@@ -59,6 +59,14 @@ def clock(rng):
     return rng.choice([rng.randrange(2**31), rng.randrange(65536), 0, 1, 12345])
 
 
+# Clocks beyond the 32 bits that the programs take and before 1970, within the 64 bits of
+# the tests' clock stand-in: the programs take the clock modulo 2^32, as a signed 32-bit
+# value, and seed with its low 16 bits.  Each program that reads the clock runs at each of
+# them once more, besides its random cases.
+CLOCK_EDGES = [2**31 - 1, 2**31, 2**32 - 1, 2**32, 2**32 + 12345, 2**53 + 1, 2**63 - 1, -1,
+               -12345, -2**31, -2**31 - 1, -2**63]
+
+
 def tlunit(rng):
     return separated(rng, [real_text(rng, 3) for _ in range(3)]), None
 
@@ -176,6 +184,11 @@ def main():
             if rng.random() < 0.05:  # the input ends early
                 text = text[:rng.randrange(len(text) + 1)]
             cases.append((name, n, tested, reference, text.encode("latin-1"), clock_value))
+        rng = random.Random("%s clocks %d" % (name, args.seed))
+        for n, edge in enumerate(CLOCK_EDGES, args.cases):
+            text, clock_value = INPUTS[name](rng)
+            if clock_value is not None:
+                cases.append((name, n, tested, reference, text.encode("latin-1"), edge))
 
     def compare(case):
         name, n, tested, reference, input_bytes, clock_value = case
@@ -200,7 +213,8 @@ def main():
                 if failures <= 5:
                     print(report)
     names = sorted({name for name, _, _ in args.pair})
-    print("%s, %d cases each" % (" ".join(names), args.cases))
+    print("%s, %d cases each, and the clock's edges where the clock counts"
+          % (" ".join(names), args.cases))
     print("%d passed, %d failed" % (len(cases) - failures, failures))
     sys.exit(1 if failures else 0)
 

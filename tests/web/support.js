@@ -2,6 +2,8 @@
 // how much of a screenshot is drawn.
 'use strict';
 
+const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { spawn } = require('child_process');
 
@@ -30,8 +32,44 @@ function runNative(native, program, clock, presses) {
   });
 }
 
-// The share of the pixels of a PNG that are not the page's white, measured in a page.
-function inked(page, png) {
+// A plain static server of the folder ROOT on the loopback address (no special headers),
+// taking addresses of up to 64 KiB; server.missing lists the paths asked for that it did
+// not have.
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+};
+function serve(root) {
+  const missing = [];
+  const server = http.createServer({ maxHeaderSize: 65536 }, (req, res) => {
+    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      missing.push(req.url);
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  server.missing = missing;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The share of the pixels of a PNG that are not the page's white, measured in a blank page
+// beside the page (whose policy may not let it show an image of the test's).
+async function inked(page, png) {
+  const blank = await page.context().newPage();
+  try {
+    return await measureInk(blank, png);
+  } finally {
+    await blank.close();
+  }
+}
+
+function measureInk(page, png) {
   return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
@@ -48,4 +86,27 @@ function inked(page, png) {
   }, png.toString('base64'));
 }
 
-module.exports = { runNative, inked };
+// The nine programs, and the switches that start Debian's chromium headless for a test.
+const programs = [
+  'tlunit',
+  'ptrain',
+  'sigmoid',
+  'slopetab',
+  'xornet',
+  'annealnet',
+  'stepnet',
+  'gradenet',
+  'recallnet',
+];
+const chromiumArgs = [
+  '--headless',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+  ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+];
+
+module.exports = { runNative, inked, serve, programs, chromiumArgs };

@@ -141,7 +141,7 @@
             width: cell - 2,
             height: cell - 2,
             class: v === null ? 'np-cell np-cell-unknown' : 'np-cell',
-            style: `fill-opacity:${(0.08 + 0.82 * shade).toFixed(3)}`,
+            'fill-opacity': (0.08 + 0.82 * shade).toFixed(3),
           },
           s,
         );

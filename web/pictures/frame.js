@@ -7,6 +7,8 @@
 //   p.end(status)    once, with the exit status
 //   p.data()         the values read so far, as a plain object (shapes at each program's file)
 //   p.draw()         draws at once, without waiting for an animation frame
+//   p.destroy()      lets go of everything the pictures hold (charts, observers), as the
+//                    next run's pictures take their place
 //
 // `module` is the program's WebAssembly module (or any program's, made with noInitialRun):
 // a picture that reads what was typed reads it with the program's own rules (its readReal).
@@ -217,9 +219,10 @@
       kind.line(line);
     }
 
+    let resizes = null;
     if (typeof ResizeObserver === 'function') {
       let width = 0;
-      new ResizeObserver(() => {
+      resizes = new ResizeObserver(() => {
         const w = body.clientWidth;
         if (w === width) return;
         width = w;
@@ -227,7 +230,8 @@
           const pw = chartWidth(p.root.parentNode);
           if (pw !== p.width) p.setSize({ width: pw, height: p.height });
         }
-      }).observe(body);
+      });
+      resizes.observe(body);
     }
 
     return {
@@ -259,6 +263,12 @@
       // Draws now, without waiting for an animation frame (for a page that is not visible).
       draw() {
         if (!hidden) kind.draw();
+      },
+      destroy() {
+        hidden = true; // no frame draws any more
+        if (resizes) resizes.disconnect();
+        for (const p of plots.splice(0)) p.destroy();
+        container.textContent = '';
       },
     };
   }

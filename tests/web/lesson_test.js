@@ -1,0 +1,701 @@
+// The pages as a lesson meets them, in headless Chromium or Firefox, from file:// and from a
+// plain static server: links from anyone (their clock, hostile input, input too long),
+// the address that follows the run, the key mode between key reads, the content policy,
+// the footer, the manual pages and the licences, and axe-core's rules of accessibility.
+// In Chromium also twenty runs of xornet's longest run one after the other (the heap and
+// the nodes they leave), and a phone (device emulation: touch, 390 × 844, a mobile user
+// agent): the README's sessions typed and tapped, the keys below the terminal, Stop, the
+// 80 columns in the screen's width, and a phone keyboard's composition.  A run's screen is
+// compared with the native program's, typed the same key presses on a pseudo-terminal at
+// the same clock (native_session.py).
+//
+//     node lesson_test.js chromium|firefox SITE_DIR NATIVE_BUILD_DIR VERSION
+//
+// VERSION is the suite's (the build's PROJECT_VERSION), which every page's footer shows.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const support = require('./support');
+const { sessions } = require('./sessions');
+
+const [browserName, siteArg, nativeArg, version] = process.argv.slice(2);
+const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
+const root = path.resolve(__dirname, '..', '..');
+const { programs } = support;
+
+// ---- The page, as both browsers' drivers drive it ------------------------------------------
+
+// What the page records for the tests, from before its own scripts run: the reports of the
+// content policy, the pages it tried to open, and each change of the terminal's mode.
+function watch() {
+  window.neuroTest = { violations: [], opened: [], modes: [] };
+  document.addEventListener('securitypolicyviolation', (e) =>
+    neuroTest.violations.push(e.violatedDirective + ' ' + e.blockedURI),
+  );
+  window.open = (url) => {
+    neuroTest.opened.push(String(url));
+    return null;
+  };
+  let discipline;
+  Object.defineProperty(window, 'LineDiscipline', {
+    configurable: true,
+    get: () => discipline,
+    set(d) {
+      const setRaw = d.prototype.setRaw;
+      d.prototype.setRaw = function (on) {
+        if (on !== this.raw) neuroTest.modes.push(on ? 'raw' : 'line');
+        return setRaw.call(this, on);
+      };
+      discipline = d;
+    },
+  });
+}
+
+function driver(page) {
+  const chromium = browserName === 'chromium';
+  return {
+    page,
+    goto: (url) => page.goto(url),
+    evaluate: (f, arg) => page.evaluate(f, arg),
+    until: (f, timeout = 60000) =>
+      chromium
+        ? page.waitForFunction(f, null, { polling: 10, timeout })
+        : page.waitForFunction(f, { polling: 10, timeout }),
+    pause: (ms) => new Promise((done) => setTimeout(done, ms)),
+  };
+}
+
+const over = () => window.neuroPage && neuroPage.over;
+const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
+
+// What the run showed and typed.
+const runState = (d) =>
+  d.evaluate(() => ({
+    screen: neuroPage.transcript(),
+    status: neuroPage.status,
+    presses: neuroPage.presses(),
+    link: neuroPage.link(),
+    clock: neuroPage.clock,
+    href: location.href,
+    notice: document.getElementById('notice').hidden
+      ? null
+      : document.getElementById('notice').textContent,
+  }));
+
+// The difference of the page's screen from the native program's typed the same presses.
+async function againstNative(program, clock, got) {
+  const want = await support.runNative(native, program, clock, got.presses);
+  const problems = [];
+  if (want.screen !== got.screen)
+    problems.push(
+      'the screen is not the native one: ' +
+        JSON.stringify(got.screen.slice(-200)) +
+        ' against ' +
+        JSON.stringify(want.screen.slice(-200)),
+    );
+  if (want.status !== got.status)
+    problems.push('status ' + got.status + ', natively ' + want.status);
+  return problems;
+}
+
+// ---- Links from anyone --------------------------------------------------------------------
+
+// A link's clock (as written in the address) and the plain integer the run takes from it.
+const clockRows = [
+  ['4294967297', 1],
+  ['-1', -1],
+  ['18446744073709551617', 1], // 2^64 + 1
+  ['9007199254740993', 1], // 2^53 + 1
+  ['1e308', 0],
+  ['%2B5', 5],
+  ['abc', null], // no whole number: the page's own clock, and a note
+];
+
+// Hostile inputs: the program, the input as written in the address, and what must be
+// typed of it; each holds something no key types, which a note must report.
+const hostileRows = [
+  // The C1 form of ESC [: a cleared screen and a false table after the answers.
+  [
+    'tlunit',
+    '1%0A1%0A1.5%C2%9B2J%C2%9BH%20%20%20%20%20%20%201%20%20%20%20%20%20%20%20%20%20%201%0A',
+    '1\n1\n1.5       1           1\n',
+  ],
+  // A link (OSC 8), in the C1 form and with ESC ] and ESC \.
+  ['tlunit', '%C2%9D8;;http://x.example/%C2%9C1%C2%9D8;;%C2%9C%0A1%0A1.5%0A', '1\n1\n1.5\n'],
+  ['tlunit', '%1B%5D8;;http://x.example/%1B%5C1%1B%5D8;;%07%0A1%0A1.5%0A', '1\n1\n1.5\n'],
+  // Control sequences of 7 bits: a cleared screen, red.
+  ['tlunit', '%1B%5B2J%1B%5B31m1%0A1%0A1.5%0A', '1\n1\n1.5\n'],
+  ['tlunit', '1%00%0A1%0A1.5%0A', '1\n1\n1.5\n'],
+  ['tlunit', '0.1%0A0.2%0A0.3%ZZ%0A', '0.1\n0.2\n0.3ZZ\n'],
+  // At ptrain's key reads: Up kept, the rest left out, Esc ends the run.
+  [
+    'ptrain',
+    '0+0+0+1%0A1%0A0+0+0%0A1%0A%1B%5B2J%1B%5BA%C2%9Bx%1B',
+    '0 0 0 1\n1\n0 0 0\n1\n\x1b[A\x1b',
+  ],
+];
+
+const checks = [
+  [
+    "a link's clock is taken modulo 2^32 and written back as the plain integer it ran with",
+    async (d, base) => {
+      const problems = [];
+      for (const [i, [text, clock]] of clockRows.entries()) {
+        const url = base[i % 2] + 'xornet.html?clock=' + text + '&input=2%0A5%0A';
+        await d.goto(url);
+        await d.until(over);
+        await d.until(() => location.href === neuroPage.link(), 5000);
+        const got = await runState(d);
+        const want = clock === null ? got.clock : clock;
+        if (clock === null ? !got.notice : got.clock !== clock)
+          problems.push(text + ': clock ' + got.clock + ', note ' + got.notice);
+        if (!got.link.includes('?clock=' + want + '&input=2%0A5%0A'))
+          problems.push(text + ': the link ' + got.link);
+        problems.push(...(await againstNative('xornet', want, got)).map((p) => text + ': ' + p));
+      }
+      return problems;
+    },
+  ],
+  [
+    'a link types only what keys type: the rest left out, with a note, the screen as natively, nothing opened',
+    async (d, base) => {
+      const problems = [];
+      for (const [i, [program, input, typed]] of hostileRows.entries()) {
+        await d.goto(base[i % 2] + program + '.html?clock=0&input=' + input);
+        await d.until(over);
+        const got = await runState(d);
+        const row = program + ' ' + input.slice(0, 40) + ': ';
+        if (got.presses.join('') !== Buffer.from(typed).toString('latin1'))
+          problems.push(row + 'typed ' + JSON.stringify(got.presses.join('')));
+        if (!got.notice || !got.notice.includes('left out')) problems.push(row + 'no note');
+        if (/\xc2[\x80-\x9f]/.test(got.screen)) problems.push(row + 'a C1 control on the screen');
+        problems.push(...(await againstNative(program, 0, got)).map((p) => row + p));
+        // The text where a link was drawn opens nothing, clicked.
+        const before = await d.evaluate(() => location.pathname);
+        await d.page.click('#terminal');
+        const after = await d.evaluate(() => ({
+          path: location.pathname,
+          opened: neuroTest.opened,
+          anchors: document.querySelectorAll('#terminal a').length,
+        }));
+        if (after.path !== before || after.opened.length || after.anchors)
+          problems.push(row + 'a link was followed: ' + JSON.stringify(after));
+      }
+      return problems;
+    },
+  ],
+  [
+    'a link of 256 KB is answered within a second with its note; one at 32 KB replays; a longer run offers no link',
+    async (d, base) => {
+      const problems = [];
+      const started = Date.now();
+      await d.goto(base[0] + 'tlunit.html?clock=0&input=' + '1'.repeat(256 * 1024));
+      await d.until(() => window.neuroPage && neuroPage.waiting, 5000);
+      const long = await runState(d);
+      const took = Date.now() - started;
+      if (took > 1000) problems.push('the long link took ' + took + ' ms');
+      if (!long.notice || !long.notice.includes('too long'))
+        problems.push('no note: ' + long.notice);
+      if (long.presses.length)
+        problems.push('the long link typed ' + long.presses.length + ' keys');
+      if (long.href.length < 256 * 1024) problems.push('the long link left the address');
+      // At the bound: a line of 32 KB is typed key by key, and the run goes on from it.
+      const line = '1' + '+'.repeat(32768 - 14) + '%0A1%0A1.5%0A'; // 32768 characters
+      const atBound = Date.now();
+      await d.goto(base[1] + 'tlunit.html?clock=0&input=' + line);
+      await d.until(over, 20000);
+      const bound = await runState(d);
+      if (Date.now() - atBound > 5000)
+        problems.push('32 KB of keys took ' + (Date.now() - atBound) + ' ms');
+      if (bound.notice) problems.push('a note at the bound: ' + bound.notice);
+      // Natively typed a line at a time: the same screen, each line typed while the program
+      // waits for it.
+      const lines = bound.presses.join('').match(/[^\n]*\n/g);
+      problems.push(...(await againstNative('tlunit', 0, { ...bound, presses: lines })));
+      // A run whose input grows past the bound offers no link, and says so.
+      await d.goto(base[0] + 'tlunit.html?clock=0');
+      await d.until(waitingOrOver);
+      await d.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+      await d.page.keyboard.type('1');
+      await d.pause(400);
+      const short = await runState(d);
+      await d.evaluate(() =>
+        document.querySelector('.xterm-helper-textarea').dispatchEvent(
+          new InputEvent('input', {
+            data: ' '.repeat(32768),
+            inputType: 'insertText',
+            bubbles: true,
+          }),
+        ),
+      );
+      await d.pause(400);
+      const grown = await runState(d);
+      const text = await d.evaluate(() => document.getElementById('link').textContent);
+      if (grown.link !== null || !text.includes('32768'))
+        problems.push('the link: ' + grown.link + ', ' + text);
+      if (grown.href !== short.href) problems.push('the address grew past the bound');
+      return problems;
+    },
+  ],
+  [
+    'the address follows the run: a reload replays it',
+    async (d, base) => {
+      const problems = [];
+      for (const origin of base) {
+        await d.goto(origin + 'ptrain.html?clock=0');
+        await d.until(waitingOrOver);
+        for (const k of ['0', '0', '0', '1']) {
+          await d.until(waitingOrOver);
+          await d.page.keyboard.type(k);
+          await d.page.keyboard.press('Enter');
+        }
+        await d.until(waitingOrOver);
+        await d.pause(400);
+        const first = await runState(d);
+        if (!first.href.endsWith('?clock=0&input=0%0D0%0D0%0D1%0D'))
+          problems.push(origin + ': the address ' + first.href);
+        await d.page.reload();
+        await d.until(waitingOrOver);
+        const again = await runState(d);
+        if (again.screen !== first.screen) problems.push(origin + ': the reload shows another run');
+      }
+      return problems;
+    },
+  ],
+  [
+    "the terminal stays in raw mode from one of ptrain's key reads to the next",
+    async (d, base) => {
+      await d.goto(base[1] + 'ptrain.html?clock=0&input=0%0A1%0A1%0A0%0A2%0A1%0Axxxx%1B');
+      await d.until(over);
+      const modes = await d.evaluate(() => neuroTest.modes);
+      // The key read of the weights' choice, the number read of the factor, the key reads
+      // after each pattern, the end.
+      const want = ['raw', 'line', 'raw', 'line'];
+      return JSON.stringify(modes) === JSON.stringify(want)
+        ? []
+        : ['the modes ' + JSON.stringify(modes)];
+    },
+  ],
+  [
+    'every page keeps to its content policy, with no report; a script of its own is refused',
+    async (d, base) => {
+      const problems = [];
+      const pages = [
+        'index.html',
+        'xornet.html?clock=1&input=2%0A5%0A',
+        'stepnet.html?clock=0',
+        'man/ptrain.html',
+        'licences.html',
+      ];
+      for (const origin of base)
+        for (const p of pages) {
+          await d.goto(origin + p);
+          if (p.includes('?')) await d.until(waitingOrOver);
+          await d.pause(200);
+          const before = await d.evaluate(() => neuroTest.violations);
+          if (before.length) problems.push(origin + p + ': ' + before.join('; '));
+          const refused = await d.evaluate(async () => {
+            const s = document.createElement('script');
+            s.textContent = 'window.inlineRan = true';
+            document.head.appendChild(s);
+            await new Promise((done) => setTimeout(done, 100));
+            return !window.inlineRan && neuroTest.violations.length > 0;
+          });
+          if (!refused) problems.push(origin + p + ': an inline script ran, or was not reported');
+        }
+      return problems;
+    },
+  ],
+  [
+    "axe-core finds no violation on the index, a program's page and a manual page",
+    async (d, base) => {
+      const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+      const problems = [];
+      for (const p of ['index.html', 'ptrain.html?clock=0', 'man/ptrain.html', 'licences.html']) {
+        await d.goto(base[0] + p);
+        if (p.includes('?')) await d.until(waitingOrOver);
+        await d.evaluate(axe);
+        const found = await d.evaluate(async () =>
+          (await axe.run(document)).violations.map(
+            (v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '),
+          ),
+        );
+        problems.push(...found.map((f) => p + ': ' + f));
+      }
+      return problems;
+    },
+  ],
+];
+
+// ---- The site's files ------------------------------------------------------------------
+
+// Each program's one-line description, from the build's manual page.
+const description = (program) =>
+  /^\.Nd (.*)$/m.exec(fs.readFileSync(path.join(native, '..', 'man', program + '.1'), 'utf8'))[1];
+
+function siteProblems() {
+  const problems = [];
+  const read = (name) => {
+    if (fs.existsSync(path.join(site, name))) return fs.readFileSync(path.join(site, name), 'utf8');
+    problems.push('no ' + name);
+    return '';
+  };
+  const pages = [
+    'index.html',
+    'licences.html',
+    ...programs.flatMap((p) => [p + '.html', 'man/' + p + '.html']),
+  ];
+  for (const name of pages) {
+    const page = read(name);
+    const up = name.startsWith('man/') ? '../' : '';
+    const footer = /<footer[^]*?<\/footer>/.exec(page);
+    if (
+      !footer ||
+      !footer[0].includes('neurodemos ' + version) ||
+      !footer[0].includes('MIT licence')
+    )
+      problems.push(name + ': the footer ' + (footer && footer[0]));
+    for (const [, href] of page.matchAll(/(?:href|src)="([^"?#]+)/g))
+      if (!/^[a-z]+:/.test(href) && !fs.existsSync(path.join(site, path.dirname(name), href)))
+        problems.push(name + ': no ' + href);
+    if (!page.includes('<link rel="icon" href="' + up + 'favicon.svg"'))
+      problems.push(name + ': no icon');
+    if (!/^<html lang="en">$/m.test(page) || !/<main>/.test(page))
+      problems.push(name + ': no lang or main');
+    if (!page.includes('http-equiv="Content-Security-Policy"')) problems.push(name + ': no policy');
+  }
+  for (const p of programs) {
+    const man = read('man/' + p + '.html');
+    if (!man.includes('href="../' + p + '.html"') || !man.includes('href="../index.html"'))
+      problems.push('man/' + p + '.html: no way back');
+    if (!man.includes('neurodemos ' + version))
+      problems.push('man/' + p + ".html: not the build's page");
+  }
+  const index = read('index.html');
+  const lines = programs.map((p) => description(p));
+  if (new Set(lines).size !== programs.length) problems.push('two programs share a description');
+  for (const [i, p] of programs.entries()) {
+    const item = new RegExp('href="' + p + '.html">' + p + '</a>.*— ([^<]*)</li>').exec(index);
+    const want = lines[i][0].toUpperCase() + lines[i].slice(1) + '.';
+    if (!item || item[1] !== want) problems.push('index: ' + p + "'s line " + (item && item[1]));
+  }
+  const licences = read('licences.html')
+    .replace(/&quot;/g, '"')
+    .replace(/&#x27;/g, "'")
+    .replace(/&lt;/g, '<')
+    .replace(/&gt;/g, '>')
+    .replace(/&amp;/g, '&');
+  for (const file of ['LICENSE', 'node_modules/@xterm/xterm/LICENSE', 'node_modules/uplot/LICENSE'])
+    if (!licences.includes(fs.readFileSync(path.join(root, file), 'utf8').trim()))
+      problems.push('licences.html lacks ' + file);
+  return problems;
+}
+
+// ---- Chromium alone: twenty runs, and a phone --------------------------------------------
+
+async function memoryProblems(context, base) {
+  const page = await context.newPage();
+  const d = driver(page);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const measure = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return { heap: usedSize / 1e6, nodes: metrics.find((m) => m.name === 'Nodes').value };
+  };
+  await d.goto(base[0] + 'xornet.html?clock=1&input=1%0A32767%0A');
+  let first;
+  for (let cycle = 1; cycle <= 20; cycle++) {
+    await d.until(over);
+    if (cycle === 1) first = await measure();
+    if (cycle < 20) await page.click('#again');
+  }
+  const last = await measure();
+  const screen = await d.evaluate(() => neuroPage.transcript());
+  await page.close();
+  const problems = [];
+  if (!screen.includes('i=32767 ')) problems.push('the last run did not reach pass 32767');
+  if (last.heap > first.heap + 4)
+    problems.push(
+      'the heap grew from ' + first.heap.toFixed(1) + ' to ' + last.heap.toFixed(1) + ' MB',
+    );
+  if (last.nodes > first.nodes + 100)
+    problems.push('the nodes grew from ' + first.nodes + ' to ' + last.nodes);
+  return problems;
+}
+
+const phone = {
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
+};
+// The keys below the terminal, by the name the drivers give them.
+const screenKeys = {
+  Escape: 'Escape',
+  'Control+C': 'Control C',
+  ArrowLeft: 'Left',
+  ArrowUp: 'Up',
+  ArrowDown: 'Down',
+  ArrowRight: 'Right',
+  Tab: 'Tab',
+  Enter: 'Enter',
+};
+
+// Types the keys on the phone as they wait: the keys of the row tapped, text as a phone's
+// keyboard sends it, any other key pressed.
+async function typeOnPhone(d, keys) {
+  for (const key of keys) {
+    await d.until(waitingOrOver);
+    if (await d.evaluate(() => neuroPage.over)) break;
+    if (screenKeys[key]) await d.page.tap('#keys button[aria-label="' + screenKeys[key] + '"]');
+    else if (typeof key === 'object') await d.page.keyboard.insertText(key.paste);
+    else if ([...key].length === 1) await d.page.keyboard.insertText(key);
+    else await d.page.keyboard.press(key);
+  }
+  await d.until(over);
+}
+
+// Where the text of the terminal's rows ends on the right, the terminal's box and the screen.
+const extents = (d) =>
+  d.evaluate(() => {
+    let right = 0;
+    for (const row of document.querySelectorAll('.xterm-rows > div')) {
+      const range = document.createRange();
+      range.selectNodeContents(row);
+      for (const r of range.getClientRects()) if (r.width > 0) right = Math.max(right, r.right);
+    }
+    const box = document.getElementById('terminal').getBoundingClientRect();
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return {
+      right,
+      box: { left: box.left, right: box.right },
+      columns: { left: screen.left, right: screen.right },
+      width: innerWidth,
+      scrolled: scrollX + document.querySelector('.screen').scrollLeft,
+      overflow: document.scrollingElement.scrollWidth - innerWidth,
+    };
+  });
+
+function fitProblems(what, e) {
+  const problems = [];
+  if (!(e.right <= e.box.right && e.columns.right <= e.box.right && e.box.right <= e.width))
+    problems.push(what + ': past the right edge: ' + JSON.stringify(e));
+  if (e.columns.left < 0 || e.scrolled !== 0 || e.overflow > 0)
+    problems.push(what + ': scrolled sideways: ' + JSON.stringify(e));
+  return problems;
+}
+
+async function phoneProblems(browser, base) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(watch);
+  const page = await context.newPage();
+  const d = driver(page);
+  const problems = [];
+  try {
+    for (const [i, s] of sessions.filter((s) => s.readme).entries()) {
+      await d.goto(base[i % 2] + s.program + '.html?clock=' + s.clock);
+      await typeOnPhone(d, s.keys);
+      const got = await runState(d);
+      const row = s.program + ' on a phone: ';
+      for (const text of s.expect || [])
+        if (!got.screen.includes(text)) problems.push(row + 'no ' + JSON.stringify(text));
+      problems.push(...(await againstNative(s.program, s.clock, got)).map((p) => row + p));
+      if (s.program === 'xornet') problems.push(...fitProblems('xornet', await extents(d)));
+    }
+    // ptrain without an end (exclusive or), ended by the Esc below the terminal.
+    await d.goto(base[0] + 'ptrain.html?clock=7');
+    const keys = ['0', 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '2', '1', 'Enter'];
+    await typeOnPhone(d, [...keys, 'ArrowRight', 'ArrowDown', 'Tab', 'Escape']);
+    const xor = await runState(d);
+    if (xor.status !== 0 || !xor.presses.join('').endsWith('\x1b[C\x1b[B\t\x1b'))
+      problems.push('ptrain 0 1 1 0: ' + JSON.stringify(xor.presses));
+    problems.push(...(await againstNative('ptrain', 7, xor)).map((p) => 'ptrain 0 1 1 0: ' + p));
+    // Stop, at a key read.
+    await d.goto(base[1] + 'ptrain.html?clock=0&input=0%0A0%0A0%0A1%0A2%0A1%0A');
+    await d.until(waitingOrOver);
+    await page.tap('#stop');
+    await d.until(over, 5000);
+    const stopped = await runState(d);
+    if (stopped.status !== 130) problems.push('Stop: status ' + stopped.status);
+    // The widest lines of every program in the width, turned and back, the focus taken.
+    for (const p of programs) {
+      await d.goto(base[0] + p + '.html?clock=1');
+      await d.until(waitingOrOver);
+      await d.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+      problems.push(...fitProblems(p, await extents(d)));
+    }
+    await page.setViewportSize({ width: 844, height: 390 });
+    await d.pause(300);
+    const turned = await extents(d);
+    problems.push(...fitProblems('turned', turned));
+    await page.setViewportSize(phone.viewport);
+    await d.pause(300);
+    problems.push(...fitProblems('turned back', await extents(d)));
+    if (!(turned.columns.right - turned.columns.left > 500))
+      problems.push('turned, the font stayed small');
+    // A phone keyboard: keydown 229, then a composition, and text inserted after it.
+    await d.goto(base[1] + 'tlunit.html?clock=0');
+    await d.until(waitingOrOver);
+    await d.evaluate(async () => {
+      const t = document.querySelector('.xterm-helper-textarea');
+      const key = (type) =>
+        t.dispatchEvent(
+          new KeyboardEvent(type, { key: 'Unidentified', keyCode: 229, bubbles: true }),
+        );
+      const tick = () => new Promise((done) => setTimeout(done, 20));
+      key('keydown');
+      t.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+      let text = '';
+      for (const ch of '1.5') {
+        if (text) key('keydown');
+        text += ch;
+        t.value = text;
+        t.dispatchEvent(new CompositionEvent('compositionupdate', { data: text, bubbles: true }));
+        t.dispatchEvent(
+          new InputEvent('input', {
+            data: text,
+            inputType: 'insertCompositionText',
+            bubbles: true,
+          }),
+        );
+        key('keyup');
+        await tick();
+      }
+      t.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+      await tick();
+      for (const ch of ' 2') {
+        key('keydown');
+        t.value += ch;
+        t.dispatchEvent(
+          new InputEvent('input', {
+            data: ch,
+            inputType: 'insertText',
+            composed: true,
+            bubbles: true,
+          }),
+        );
+        key('keyup');
+        await tick();
+      }
+    });
+    const cdp = await context.newCDPSession(page);
+    for (const w of ['x', 'xy'])
+      await cdp.send('Input.imeSetComposition', {
+        text: w,
+        selectionStart: w.length,
+        selectionEnd: w.length,
+      });
+    await cdp.send('Input.insertText', { text: 'xy' });
+    await d.pause(200);
+    const typed = (await runState(d)).presses.join('');
+    if (typed !== '1.5 2xy') problems.push('a phone keyboard typed ' + JSON.stringify(typed));
+  } catch (e) {
+    problems.push(String(e.stack || e));
+  }
+  await context.close();
+  return problems;
+}
+
+// ---- The run of the checks -------------------------------------------------------------------
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-lesson-'));
+  if (browserName === 'chromium') {
+    const { chromium } = require('playwright-core');
+    const browser = await chromium.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      args: support.chromiumArgs,
+      headless: true,
+    });
+    const context = await browser.newContext();
+    await context.addInitScript(watch);
+    return {
+      browser,
+      context,
+      page: await context.newPage(),
+      profile,
+      close: () => browser.close(),
+    };
+  }
+  const puppeteer = require('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    timeout: 30000,
+  });
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(watch);
+  return { browser, page, profile, close: () => browser.close() };
+}
+
+async function main() {
+  const server = await support.serve(site);
+  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
+  const b = await launch();
+  let passed = 0,
+    failed = 0;
+  const report = (name, problems) => {
+    if (problems.length) failed++;
+    else passed++;
+    console.log(
+      (problems.length ? 'FAILED  ' : 'ok      ') +
+        name +
+        ' (' +
+        browserName +
+        ')' +
+        problems.map((p) => '\n  ' + (p.length > 600 ? p.slice(0, 600) + '...' : p)).join(''),
+    );
+  };
+  const started = Date.now();
+  try {
+    if (browserName === 'chromium')
+      report(
+        "the site's files: footers, icons, manual pages, the index, the licences",
+        siteProblems(),
+      );
+    const d = driver(b.page);
+    for (const [name, check] of checks) {
+      let problems;
+      try {
+        problems = await check(d, base);
+      } catch (e) {
+        problems = [String(e.stack || e)];
+      }
+      report(name, problems);
+    }
+    if (browserName === 'chromium') {
+      report(
+        'twenty runs of xornet one after another leave the heap and the nodes as the first',
+        await memoryProblems(b.context, base),
+      );
+      report(
+        "a phone: the README's sessions tapped and typed, Stop, 80 columns in the width, a phone keyboard",
+        await phoneProblems(b.browser, base),
+      );
+    }
+    report(
+      'the server was asked for no file it lacks (an icon, say)',
+      server.missing.map((m) => 'asked for ' + m),
+    );
+  } finally {
+    await b.close();
+    server.close();
+    fs.rmSync(b.profile, { recursive: true, force: true });
+  }
+  console.log('lesson checks in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
