@@ -77,7 +77,9 @@ longest_input() {
   esac
 }
 
-# The same clock for every run, where the test suite's stand-in is built.
+# The same clock for every run, where the test suite's stand-in is built; set here rather
+# than through the tests' launcher (tests/support/with_clock), so that no shell's start is
+# timed with a run.
 clock=(FAKE_CLOCK=1)
 [ -f "$build/tests/libfakeclock.so" ] && clock+=(LD_PRELOAD="$build/tests/libfakeclock.so")
 

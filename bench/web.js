@@ -114,6 +114,8 @@ async function main() {
   } catch (e) {
     console.log('  page load: no figure (%s)', e.message.split('\n')[0]);
   }
+  // The timed runs set the clock stand-in themselves rather than through the tests'
+  // launcher (tests/support/with_clock), so that no shell's start is timed with them.
   const env = { ...process.env, FAKE_CLOCK: '1' };
   const wasm = bestTime(process.execPath, [path.join(site, 'xornet.js')], env);
   const program = path.join(native, 'xornet', 'xornet');

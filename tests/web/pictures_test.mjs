@@ -39,15 +39,14 @@ const support = require('./tests/web/support.js');
 // Runs a program with its answers on standard input and its two output streams merged, as
 // the terminal shows them (a redirected standard output is written at the end or at a fault).
 function run(program, input, clock) {
-  const env = { ...process.env };
-  if (clock !== undefined) {
-    env.LD_PRELOAD = path.join(build, 'tests/libfakeclock.so');
-    env.FAKE_CLOCK = String(clock);
-  }
+  const clockWords =
+    clock === undefined
+      ? []
+      : ['-c', String(clock), '-s', path.join(build, 'tests/libfakeclock.so')];
+  const launcher = path.join(root, 'tests', 'support', 'with_clock');
   const exe = path.join(build, program, program);
-  const r = spawnSync('/bin/sh', ['-c', '"$0" 2>&1', exe], {
+  const r = spawnSync('/bin/sh', ['-c', '"$@" 2>&1', 'sh', launcher, ...clockWords, exe], {
     input: Buffer.from(input, 'latin1'),
-    env,
     maxBuffer: 1 << 26,
   });
   assert.equal(r.error, undefined, `${program} did not run`);
