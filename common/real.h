@@ -26,6 +26,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "common/bit_cast.h"
@@ -310,6 +311,17 @@ ext exp(double t);
 float sig(float x);
 // The same function under the name that the sigmoid demonstrations use.
 float sigm(float x);
+
+namespace detail {
+
+// The two computations of sig, for the checks of the fast one.  The reference evaluates
+// 1 / (exp(-x) + 1) by the rule, in the extended format; the fast path computes in double
+// precision and gives no value where it cannot decide which float the reference rounds to,
+// where sig takes the reference.
+float reference_sig(float x);
+std::optional<float> fast_sig(float x);
+
+}  // namespace detail
 
 }  // namespace common
 
