@@ -210,11 +210,27 @@ concept enters_ext = std::is_convertible_v<T, held<T>>;
 template <class A, class B>
 concept ext_operands = ext_on_a_side<A, B> && enters_ext<A> && enters_ext<B>;
 
+// The operation itself, for the checks in order.
 template <operation op>
 COMMON_DEFERRED_INLINE ext_value apply(ext_value a, ext_value b) {
   if constexpr (op == operation::add) return a + b;
   if constexpr (op == operation::subtract) return a - b;
   if constexpr (op == operation::multiply) return a * b;
+}
+
+// The operation for the value that is looked at once: on the x87 unit the operation
+// itself; in software its short path alone, which leaves a value that is not finite
+// wherever the operation would take its full path, so that the statement is computed again
+// in full.
+template <operation op>
+COMMON_DEFERRED_INLINE ext_value apply_once(ext_value a, ext_value b) {
+#if defined(COMMON_SOFTWARE_EXT)
+  if constexpr (op == operation::add) return soft::short_sum(a, b);
+  if constexpr (op == operation::subtract) return soft::short_difference(a, b);
+  if constexpr (op == operation::multiply) return soft::short_product(a, b);
+#else
+  return apply<op>(a, b);
+#endif
 }
 
 // A sum, difference or product of two held operands, computed where it is used; see ext.
@@ -232,7 +248,7 @@ class deferred {
 
   // Each operation rounded, none checked.
   COMMON_DEFERRED_INLINE ext_value value() const {
-    return apply<op>(value_of(left_), value_of(right_));
+    return apply_once<op>(value_of(left_), value_of(right_));
   }
   // The same operations in order, each checked.
   COMMON_DEFERRED_INLINE ext_value checked_value() const {
@@ -268,7 +284,7 @@ template <class Binary, operation op, class Left, class Right>
 COMMON_DEFERRED_INLINE Binary rounded(const deferred<op, Left, Right>& d, Binary (*round)(ext)) {
   Binary r = static_cast<Binary>(d.value());
   if (!finite(r)) [[unlikely]]
-    r = round(d);
+    r = round(ext::of(d.checked_value()));
   return r;
 }
 
