@@ -123,9 +123,13 @@ class deferred;
 // again from the same held values, each operation checked, left operand before right and
 // operands before their operation, so that the first fault stops the run as the checks of
 // every operation would; an expression without a fault gives its infinity or not-a-number
-// as it is.  Nothing runs twice but the arithmetic: every operand (a call of sig or rand
-// among them) was evaluated once, before its operator.  A division, a comparison and a
-// conversion are checked where they stand, as each needs its operands' values.
+// as it is.  In software the computation looked at once takes the short paths of normal
+// values and zeros alone (soft_ext.h), whose result for anything else is not finite and
+// stays so through every later short path: there too a finite result is the exact one,
+// and any other is computed again in full, with the checks.  Nothing runs twice but the
+// arithmetic: every operand (a call of sig or rand among them) was evaluated once, before
+// its operator.  A division, a comparison and a conversion are checked where they stand,
+// as each needs its operands' values.
 class ext {
  public:
   COMMON_EXT_INLINE ext(float value) : v_(value) {}
