@@ -214,16 +214,23 @@ concept enters_ext = std::is_convertible_v<T, held<T>>;
 template <class A, class B>
 concept ext_operands = ext_on_a_side<A, B> && enters_ext<A> && enters_ext<B>;
 
-// The operation itself, for the checks in order.
+// The operation itself, for the checks in order: in software the full operation, out of
+// line, as it runs only for a statement whose result is not finite.
 template <operation op>
 COMMON_DEFERRED_INLINE ext_value apply(ext_value a, ext_value b) {
+#if defined(COMMON_SOFTWARE_EXT)
+  if constexpr (op == operation::add) return soft::detail::add(a, b);
+  if constexpr (op == operation::subtract) return soft::detail::subtract(a, b);
+  if constexpr (op == operation::multiply) return soft::detail::multiply(a, b);
+#else
   if constexpr (op == operation::add) return a + b;
   if constexpr (op == operation::subtract) return a - b;
   if constexpr (op == operation::multiply) return a * b;
+#endif
 }
 
 // The operation for the value that is looked at once: on the x87 unit the operation
-// itself; in software its short path alone, which leaves a value that is not finite
+// itself; in software its short path alone, built in, which leaves a value that is not finite
 // wherever the operation would take its full path, so that the statement is computed again
 // in full.
 template <operation op>
