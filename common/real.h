@@ -55,6 +55,12 @@ using ext_value = long double;
 
 class ext;
 
+enum class fault { domain, divide_by_zero, overflow };
+
+// Writes out what standard output holds, reports the fault on standard error and ends the
+// run with exit status 1.
+[[noreturn]] void fault_stop(fault f);
+
 // Sets the arithmetic state of the evaluation rule, once at the start of a run.
 void set_up_arithmetic();
 
@@ -88,10 +94,14 @@ inline bool finite(double v) { return __builtin_isfinite(v); }
 #endif
 
 // The slow paths of the operations, taken only when a result is an infinity or a
-// not-a-number: they stop the run when the operation raised a fault, and otherwise
-// return the result unchanged.
-ext_value checked(ext_value result, ext_value a, ext_value b);
-ext_value checked_quotient(ext_value result, ext_value a, ext_value b);
+// not-a-number: the fault that the operation raised, found from its result and operands,
+// or none.  They depend on these values alone, and the fault stop does not return, so
+// that the compiler keeps the program's variables in registers across the checks.
+[[gnu::const]] std::optional<fault> fault_of(ext_value result, ext_value a, ext_value b);
+[[gnu::const]] std::optional<fault> quotient_fault_of(ext_value result, ext_value a, ext_value b);
+inline void stop_on(std::optional<fault> f) {
+  if (f) fault_stop(*f);
+}
 [[noreturn]] void unordered();
 [[noreturn]] void overflow();
 // v times 2 to the power `power`, rounded once.
@@ -138,7 +148,7 @@ class ext {
 
   COMMON_EXT_INLINE friend ext operator/(ext a, ext b) {
     ext_value q = a.v_ / b.v_;
-    if (!detail::finite(q)) q = detail::checked_quotient(q, a.v_, b.v_);
+    if (!detail::finite(q)) detail::stop_on(detail::quotient_fault_of(q, a.v_, b.v_));
     return ext(q, 0);
   }
 
@@ -244,6 +254,19 @@ COMMON_DEFERRED_INLINE ext_value apply_once(ext_value a, ext_value b) {
 #endif
 }
 
+// The value looked at once rounded to float or double: on the x87 unit the rounding
+// itself; in software its short path, which gives a not-a-number where the rounding would
+// take its full path.
+template <class Binary>
+COMMON_DEFERRED_INLINE Binary round_once(ext_value v) {
+#if defined(COMMON_SOFTWARE_EXT)
+  if constexpr (std::is_same_v<Binary, float>) return soft::short_float(v);
+  if constexpr (std::is_same_v<Binary, double>) return soft::short_double(v);
+#else
+  return static_cast<Binary>(v);
+#endif
+}
+
 // A sum, difference or product of two held operands, computed where it is used; see ext.
 template <operation op, class Left, class Right>
 class deferred {
@@ -266,7 +289,7 @@ class deferred {
     ext_value a = checked_value_of(left_);
     ext_value b = checked_value_of(right_);
     ext_value r = apply<op>(a, b);
-    if (!finite(r)) r = checked(r, a, b);
+    if (!finite(r)) stop_on(fault_of(r, a, b));
     return r;
   }
 
@@ -293,7 +316,7 @@ COMMON_DEFERRED_INLINE deferred<op, held<A>, held<B>> defer(A a, B b) {
 // to the checks of the result and of the rounding.
 template <class Binary, operation op, class Left, class Right>
 COMMON_DEFERRED_INLINE Binary rounded(const deferred<op, Left, Right>& d, Binary (*round)(ext)) {
-  Binary r = static_cast<Binary>(d.value());
+  Binary r = round_once<Binary>(d.value());
   if (!finite(r)) [[unlikely]]
     r = round(ext::of(d.checked_value()));
   return r;
@@ -322,12 +345,6 @@ template <detail::operation op, class Left, class Right>
 COMMON_DEFERRED_INLINE double to_double(const detail::deferred<op, Left, Right>& d) {
   return detail::rounded<double>(d, to_double);
 }
-
-enum class fault { domain, divide_by_zero, overflow };
-
-// Writes out what standard output holds, reports the fault on standard error and ends the
-// run with exit status 1.
-[[noreturn]] void fault_stop(fault f);
 
 // e to the power t, in extended precision.  At t >= 709.7822265625 it writes
 // "exp: OVERFLOW error" on standard error and returns the largest double; at

@@ -101,14 +101,15 @@ COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
 
 // Written below: most operands and results are normal values, which take a short path on
 // 64-bit words built into the callers; the others go to the full operations of
-// soft_ext.cpp.
+// soft_ext.cpp.  Those depend on their operands' values alone (gnu::const), so that a
+// caller keeps its variables in registers across them.
 inline extended operator+(extended a, extended b);
 inline extended operator-(extended a, extended b);
 inline extended operator*(extended a, extended b);
-extended operator/(extended a, extended b);
+[[gnu::const]] extended operator/(extended a, extended b);
 
 // Quiet comparisons: false, and != true, when either side is a not-a-number.
-bool operator==(extended a, extended b);
+[[gnu::const]] bool operator==(extended a, extended b);
 inline bool operator<(extended a, extended b);
 inline bool operator<=(extended a, extended b);
 inline bool operator>(extended a, extended b);
@@ -124,18 +125,18 @@ inline extended ldexp(extended value, int power);
 namespace detail {
 
 // Every float and double, by its bits.
-extended from_float_bits(std::uint32_t bits);
-extended from_double_bits(std::uint64_t bits);
+[[gnu::const]] extended from_float_bits(std::uint32_t bits);
+[[gnu::const]] extended from_double_bits(std::uint64_t bits);
 
 // The full operations and conversions, for every operand.
-extended add(extended a, extended b);
-extended subtract(extended a, extended b);
-extended multiply(extended a, extended b);
-extended scale(extended value, int power);
-std::uint32_t float_bits(extended value);
-std::uint64_t double_bits(extended value);
-bool less(extended a, extended b);
-bool less_equal(extended a, extended b);
+[[gnu::const]] extended add(extended a, extended b);
+[[gnu::const]] extended subtract(extended a, extended b);
+[[gnu::const]] extended multiply(extended a, extended b);
+[[gnu::const]] extended scale(extended value, int power);
+[[gnu::const]] std::uint32_t float_bits(extended value);
+[[gnu::const]] std::uint64_t double_bits(extended value);
+[[gnu::const]] bool less(extended a, extended b);
+[[gnu::const]] bool less_equal(extended a, extended b);
 
 // A result of the normal range: kept (with its top bit set) and rest, rounded at the
 // last place of kept; a biased exponent outside 1 to 0x7ffe, before or after the
@@ -199,8 +200,8 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b, Other other) {
 // The bits of a value rounded once to a float or a double, or of the full rounding: a
 // normal value whose rounding is normal in the format too has its significand rounded at
 // bit 63 - stored; a carry out of the significand adds one to the exponent above it.
-template <format f, class Bits>
-COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
+template <format f, class Bits, class Full>
+COMMON_SOFT_INLINE Bits binary_bits(extended v, Full full) {
   constexpr int stored = f.stored();
   int e = static_cast<int>(field(v)) - bias;
   if (e >= f.min_exponent() && e <= f.max_exponent() && (v.significand & integer_bit) != 0) {
@@ -312,11 +313,36 @@ COMMON_SOFT_INLINE extended short_product(extended a, extended b) {
 }
 
 COMMON_SOFT_INLINE extended::operator float() const {
-  return bit_cast<float>(detail::binary_bits<detail::binary32>(*this, detail::float_bits));
+  return bit_cast<float>(
+      detail::binary_bits<detail::binary32, std::uint32_t>(*this, detail::float_bits));
 }
 
 COMMON_SOFT_INLINE extended::operator double() const {
-  return bit_cast<double>(detail::binary_bits<detail::binary64>(*this, detail::double_bits));
+  return bit_cast<double>(
+      detail::binary_bits<detail::binary64, std::uint64_t>(*this, detail::double_bits));
+}
+
+namespace detail {
+
+// A value rounded on the short path alone: a normal value whose rounding is normal, or a
+// zero; a not-a-number for anything else, which the caller rounds again in full.
+template <format f, class Bits>
+COMMON_SOFT_INLINE Bits short_binary_bits(extended v) {
+  return binary_bits<f, Bits>(v, [](extended v) COMMON_SOFT_LAMBDA {
+    if (is_zero(v)) return static_cast<Bits>(Bits(v.sign) << (f.width() - 16));
+    return static_cast<Bits>(Bits(f.max_field()) << f.stored() | Bits(1) << (f.stored() - 1));
+  });
+}
+
+}  // namespace detail
+
+// Rounding to float and to double on the short path, for code that looks at the result
+// once, as the short operations below are.
+COMMON_SOFT_INLINE float short_float(extended v) {
+  return bit_cast<float>(detail::short_binary_bits<detail::binary32, std::uint32_t>(v));
+}
+COMMON_SOFT_INLINE double short_double(extended v) {
+  return bit_cast<double>(detail::short_binary_bits<detail::binary64, std::uint64_t>(v));
 }
 
 namespace detail {
@@ -364,18 +390,15 @@ COMMON_SOFT_INLINE extended::extended(double value) {
       detail::entered<detail::binary64>(bit_cast<std::uint64_t>(value), detail::from_double_bits);
 }
 
-// An integer enters exactly, its top bit moved to bit 63.
+// An integer enters exactly, its top bit moved to bit 63; 0 is +0.  Without a branch, so
+// that the same integer entered again is the same computation to the compiler.
 COMMON_SOFT_INLINE extended::extended(int value) {
   std::uint64_t magnitude = value < 0
                                 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                                 : static_cast<std::uint64_t>(value);
-  if (magnitude == 0) {
-    *this = detail::make(0, 0, 0);
-    return;
-  }
-  int shift = std::countl_zero(magnitude);
-  *this = detail::make(value < 0 ? detail::sign_bit : 0,
-                       static_cast<unsigned>(63 - shift + detail::bias), magnitude << shift);
+  int shift = std::countl_zero(magnitude | 1);
+  unsigned exponent = magnitude == 0 ? 0 : static_cast<unsigned>(63 - shift + detail::bias);
+  *this = detail::make(value < 0 ? detail::sign_bit : 0, exponent, magnitude << shift);
 }
 
 }  // namespace common::soft

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -303,6 +304,18 @@ TEST(SoftExt, RoundingToFloatAndDoubleGivesTheBitsOfTheX87Unit) {
       failures++;
       ADD_FAILURE() << hex(a) << ": float " << std::hexfloat << f << " / " << g << ", double " << d
                     << " / " << e;
+    }
+    // The short rounding: the same bits, or a not-a-number, which it must not give for a
+    // zero or a value from the smallest normal one up that rounds to a finite one.
+    float short_f = common::soft::short_float(x);
+    double short_d = common::soft::short_double(x);
+    bool float_kept = a == 0 || (std::fabs(a) >= FLT_MIN && std::isfinite(f));
+    bool double_kept = a == 0 || (std::fabs(a) >= DBL_MIN && std::isfinite(d));
+    if ((std::isnan(short_f) ? float_kept : bits(short_f) != bits(f)) ||
+        (std::isnan(short_d) ? double_kept : bits(short_d) != bits(d))) {
+      failures++;
+      ADD_FAILURE() << hex(a) << ": short float " << std::hexfloat << short_f << ", double "
+                    << short_d;
     }
   }
 }
