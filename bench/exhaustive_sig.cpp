@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,8 +49,8 @@ void check_blocks(counts& c, std::vector<float>& undecided) {
       float x = common::bit_cast<float>(static_cast<std::uint32_t>(bits));
       if (!(x >= lower && x <= upper)) continue;
       c.floats++;
-      std::optional<float> fast = common::detail::fast_sig(x);
-      if (!fast) {
+      float fast;
+      if (!common::detail::fast_sig(x, fast)) {
         if (std::fabs(x) >= upper)
           c.outside++;
         else if (c.undecided++ < 8)
@@ -59,9 +58,9 @@ void check_blocks(counts& c, std::vector<float>& undecided) {
         continue;
       }
       float reference = common::detail::reference_sig(x);
-      if (common::bit_cast<std::uint32_t>(*fast) != common::bit_cast<std::uint32_t>(reference)) {
+      if (common::bit_cast<std::uint32_t>(fast) != common::bit_cast<std::uint32_t>(reference)) {
         if (c.differ++ < 8)
-          std::printf("differs at %a: fast %a, reference %a\n", x, *fast, reference);
+          std::printf("differs at %a: fast %a, reference %a\n", x, fast, reference);
       }
     }
   }

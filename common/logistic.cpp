@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "common/bit_cast.h"
@@ -182,19 +181,20 @@ constexpr double margin = 0x1p-48;
 // boundary lies in the interval, the fast path cannot decide.  Outside |x| < 708.39599609375
 // (where exp returns 0 or writes its message), and for a not-a-number, the reference
 // itself decides, with exp's message and its fault stop.
-std::optional<float> detail::fast_sig(float x) {
-  if (!(x > -708.39599609375f && x < 708.39599609375f)) return std::nullopt;
+bool detail::fast_sig(float x, float& y) {
+  if (!(x > -708.39599609375f && x < 708.39599609375f)) return false;
   double magnitude = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
   double e = double_exp(-magnitude);
   double s = (x < 0 ? e : 1.0) / (1.0 + e);
   float low = static_cast<float>(s * (1 - margin));
   float high = static_cast<float>(s * (1 + margin));
-  if (low != high) return std::nullopt;
-  return low;
+  y = low;
+  return low == high;
 }
 
 float sig(float x) {
-  if (std::optional<float> y = detail::fast_sig(x)) return *y;
+  float y;
+  if (detail::fast_sig(x, y)) return y;
   return detail::reference_sig(x);
 }
 

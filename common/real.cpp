@@ -27,13 +27,13 @@ using std::ldexp;
 
 namespace detail {
 
-std::optional<fault> fault_of(ext_value result, ext_value a, ext_value b) {
+fault fault_of(ext_value result, ext_value a, ext_value b) {
   if (isnan(result) && !isnan(a) && !isnan(b)) return fault::domain;
   if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b)) return fault::overflow;
-  return std::nullopt;
+  return no_fault;
 }
 
-std::optional<fault> quotient_fault_of(ext_value result, ext_value a, ext_value b) {
+fault quotient_fault_of(ext_value result, ext_value a, ext_value b) {
   if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) return fault::divide_by_zero;
   return fault_of(result, a, b);
 }

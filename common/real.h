@@ -26,7 +26,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 
 #include "common/bit_cast.h"
@@ -95,12 +94,13 @@ inline bool finite(double v) { return __builtin_isfinite(v); }
 
 // The slow paths of the operations, taken only when a result is an infinity or a
 // not-a-number: the fault that the operation raised, found from its result and operands,
-// or none.  They depend on these values alone, and the fault stop does not return, so
+// or no_fault.  They depend on these values alone, and the fault stop does not return, so
 // that the compiler keeps the program's variables in registers across the checks.
-[[gnu::const]] std::optional<fault> fault_of(ext_value result, ext_value a, ext_value b);
-[[gnu::const]] std::optional<fault> quotient_fault_of(ext_value result, ext_value a, ext_value b);
-inline void stop_on(std::optional<fault> f) {
-  if (f) fault_stop(*f);
+constexpr fault no_fault = static_cast<fault>(-1);
+[[gnu::const]] fault fault_of(ext_value result, ext_value a, ext_value b);
+[[gnu::const]] fault quotient_fault_of(ext_value result, ext_value a, ext_value b);
+inline void stop_on(fault f) {
+  if (f != no_fault) fault_stop(f);
 }
 [[noreturn]] void unordered();
 [[noreturn]] void overflow();
@@ -360,10 +360,10 @@ namespace detail {
 
 // The two computations of sig, for the checks of the fast one.  The reference evaluates
 // 1 / (exp(-x) + 1) by the rule, in the extended format; the fast path computes in double
-// precision and gives no value where it cannot decide which float the reference rounds to,
-// where sig takes the reference.
+// precision, into y, and gives false where it cannot decide which float the reference
+// rounds to, where sig takes the reference.
 float reference_sig(float x);
-std::optional<float> fast_sig(float x);
+bool fast_sig(float x, float& y);
 
 }  // namespace detail
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <random>
 
 namespace {
@@ -220,14 +219,14 @@ TEST(Sig, ReferenceValues) {
 // The fast path and the reference give the same bits; where the fast path decides, it
 // must.  A fast path that never decided would be no faster, so nearly all must be decided.
 void expect_fast_path_agrees(float x, int& decided) {
-  std::optional<float> fast = common::detail::fast_sig(x);
-  if (!fast) return;
+  float fast;
+  if (!common::detail::fast_sig(x, fast)) return;
   decided++;
   float reference = common::detail::reference_sig(x);
   std::uint32_t a, b;
-  std::memcpy(&a, &*fast, 4);
+  std::memcpy(&a, &fast, 4);
   std::memcpy(&b, &reference, 4);
-  EXPECT_EQ(a, b) << std::hexfloat << x << ": fast " << *fast << ", reference " << reference;
+  EXPECT_EQ(a, b) << std::hexfloat << x << ": fast " << fast << ", reference " << reference;
 }
 
 TEST(Sig, TheFastPathAgreesWithTheReferenceOnARandomSample) {
@@ -267,8 +266,9 @@ TEST(Sig, TheFastPathAtTheBoundaries) {
   for (float x : inside) expect_fast_path_agrees(x, decided);
   EXPECT_EQ(decided, static_cast<int>(std::size(inside)));
   // From exp's bounds on, the reference decides, with exp's message at -709.7822265625.
+  float y;
   for (float x : {exp_bound, -exp_bound, -709.7822265625f, inf, -inf, nan})
-    EXPECT_FALSE(common::detail::fast_sig(x)) << x;
+    EXPECT_FALSE(common::detail::fast_sig(x, y)) << x;
   testing::internal::CaptureStderr();
   EXPECT_EQ(common::sig(at_run_time(exp_bound)), 1.0f);
   EXPECT_EQ(common::sig(at_run_time(-exp_bound)), 0.0f);
@@ -287,11 +287,12 @@ TEST(Sig, TheReferenceDecidesNextToAFloatsRoundingBoundary) {
       {-0x1.c9bb96p+3f, 0x1.49596cp-21f},  // 2^-49.1
       {-0x1.32c9ap-1f, 0x1.6b0962p-2f},    // 2^-50.8
   };
+  float y;
   for (const sig_case& c : table) {
-    EXPECT_FALSE(common::detail::fast_sig(c.x)) << c.x;
+    EXPECT_FALSE(common::detail::fast_sig(c.x, y)) << c.x;
     EXPECT_EQ(common::sig(at_run_time(c.x)), c.y) << c.x;
   }
-  EXPECT_FALSE(common::detail::fast_sig(0x1p-23f));
+  EXPECT_FALSE(common::detail::fast_sig(0x1p-23f, y));
   EXPECT_EQ(common::sig(at_run_time(0x1p-23f)), common::detail::reference_sig(0x1p-23f));
 }
 
