@@ -189,6 +189,13 @@ void sig(benchmark::State& state) {
 }
 BENCH(sig);
 
+// sig's reference, the extended computation that its fast path falls back on.
+void reference_sig(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(common::detail::reference_sig(sig_xs[i++ & 1023]));
+}
+BENCH(reference_sig);
+
 void c_expl_logistic(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(expl_logistic(sig_xs[i++ & 1023]));

@@ -27,16 +27,15 @@ using std::ldexp;
 
 namespace detail {
 
-ext_value checked(ext_value result, ext_value a, ext_value b) {
-  if (isnan(result) && !isnan(a) && !isnan(b)) fault_stop(fault::domain);
-  if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b))
-    fault_stop(fault::overflow);
-  return result;
+fault fault_of(ext_value result, ext_value a, ext_value b) {
+  if (isnan(result) && !isnan(a) && !isnan(b)) return fault::domain;
+  if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b)) return fault::overflow;
+  return no_fault;
 }
 
-ext_value checked_quotient(ext_value result, ext_value a, ext_value b) {
-  if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) fault_stop(fault::divide_by_zero);
-  return checked(result, a, b);
+fault quotient_fault_of(ext_value result, ext_value a, ext_value b) {
+  if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) return fault::divide_by_zero;
+  return fault_of(result, a, b);
 }
 
 void unordered() { fault_stop(fault::domain); }

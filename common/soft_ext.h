@@ -25,6 +25,8 @@
 // The operations below are built into every caller: a call would cost as much as the
 // common case itself.
 #define COMMON_SOFT_INLINE [[gnu::always_inline]] inline
+// The same for a lambda, whose call operator takes the attribute in this place.
+#define COMMON_SOFT_LAMBDA __attribute__((always_inline))
 
 namespace common::soft {
 
@@ -99,41 +101,42 @@ COMMON_SOFT_INLINE bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
 
 // Written below: most operands and results are normal values, which take a short path on
 // 64-bit words built into the callers; the others go to the full operations of
-// soft_ext.cpp.
+// soft_ext.cpp.  Those depend on their operands' values alone (gnu::const), so that a
+// caller keeps its variables in registers across them.
 inline extended operator+(extended a, extended b);
 inline extended operator-(extended a, extended b);
 inline extended operator*(extended a, extended b);
-extended operator/(extended a, extended b);
+[[gnu::const]] extended operator/(extended a, extended b);
 
 // Quiet comparisons: false, and != true, when either side is a not-a-number.
-bool operator==(extended a, extended b);
+[[gnu::const]] bool operator==(extended a, extended b);
 inline bool operator<(extended a, extended b);
 inline bool operator<=(extended a, extended b);
 inline bool operator>(extended a, extended b);
 inline bool operator>=(extended a, extended b);
 
-inline bool isnan(extended value) {
+COMMON_SOFT_INLINE bool isnan(extended value) {
   return value.exponent == detail::max_field && value.significand != detail::integer_bit;
 }
-inline bool isfinite(extended value) { return value.exponent != detail::max_field; }
+COMMON_SOFT_INLINE bool isfinite(extended value) { return value.exponent != detail::max_field; }
 // value times 2 to the power `power`, rounded once where it leaves the normal range.
 inline extended ldexp(extended value, int power);
 
 namespace detail {
 
 // Every float and double, by its bits.
-extended from_float_bits(std::uint32_t bits);
-extended from_double_bits(std::uint64_t bits);
+[[gnu::const]] extended from_float_bits(std::uint32_t bits);
+[[gnu::const]] extended from_double_bits(std::uint64_t bits);
 
 // The full operations and conversions, for every operand.
-extended add(extended a, extended b);
-extended subtract(extended a, extended b);
-extended multiply(extended a, extended b);
-extended scale(extended value, int power);
-std::uint32_t float_bits(extended value);
-std::uint64_t double_bits(extended value);
-bool less(extended a, extended b);
-bool less_equal(extended a, extended b);
+[[gnu::const]] extended add(extended a, extended b);
+[[gnu::const]] extended subtract(extended a, extended b);
+[[gnu::const]] extended multiply(extended a, extended b);
+[[gnu::const]] extended scale(extended value, int power);
+[[gnu::const]] std::uint32_t float_bits(extended value);
+[[gnu::const]] std::uint64_t double_bits(extended value);
+[[gnu::const]] bool less(extended a, extended b);
+[[gnu::const]] bool less_equal(extended a, extended b);
 
 // A result of the normal range: kept (with its top bit set) and rest, rounded at the
 // last place of kept; a biased exponent outside 1 to 0x7ffe, before or after the
@@ -155,13 +158,14 @@ COMMON_SOFT_INLINE bool smaller_magnitude(extended a, extended b) {
   return field(a) < field(b) || (field(a) == field(b) && a.significand < b.significand);
 }
 
-// The sum of two normal values, or the full sum.  Ordered by magnitude, the smaller b is
-// aligned exactly in two words when the exponents are less than 64 apart: hi in the
-// units of a's last place and lo below them.  Of one sign, a carry out of the top moves
-// the sum one place to the right (lo is even then, as hi fills at most 63 bits); of two
-// signs, the difference a - (hi, lo) is exact in two words and moves left until its top
-// bit is set.
-COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
+// The sum of two normal values, or other(a, b) where it takes the full sum.  Ordered by
+// magnitude, the smaller b is aligned exactly in two words when the exponents are less
+// than 64 apart: hi in the units of a's last place and lo below them.  Of one sign, a
+// carry out of the top moves the sum one place to the right (lo is even then, as hi fills
+// at most 63 bits); of two signs, the difference a - (hi, lo) is exact in two words and
+// moves left until its top bit is set, and is +0 when it is 0 in both.
+template <class Other>
+COMMON_SOFT_INLINE extended add_normal(extended a, extended b, Other other) {
   unsigned fa = field(a), fb = field(b);
   if (smaller_magnitude(a, b)) {
     extended c = a;
@@ -171,11 +175,11 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
     fb = field(b);
   }
   unsigned apart = fa - fb;
-  if (apart >= 64) return add(a, b);
+  if (apart >= 64) return other(a, b);
   std::uint64_t hi = b.significand >> apart;
   std::uint64_t lo = (b.significand << 1) << (63 - apart);  // 0 when apart is 0
   unsigned sign = a.sign;
-  auto full = [&] { return add(a, b); };
+  auto full = [&]() COMMON_SOFT_LAMBDA { return other(a, b); };
   if (a.sign == b.sign) {
     std::uint64_t kept = a.significand + hi;
     if (kept >= hi) return rounded(sign, static_cast<int>(fa), kept, lo, full);
@@ -184,7 +188,7 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
   }
   std::uint64_t rest = 0 - lo;
   std::uint64_t kept = a.significand - hi - (lo != 0);
-  if (kept == 0) return full();  // a large cancellation, or a zero
+  if (kept == 0) return lo == 0 ? make(0, 0, 0) : full();  // a zero, or a large cancellation
   int shift = std::countl_zero(kept);
   if (shift != 0) {
     kept = kept << shift | rest >> (64 - shift);
@@ -196,8 +200,8 @@ COMMON_SOFT_INLINE extended add_normal(extended a, extended b) {
 // The bits of a value rounded once to a float or a double, or of the full rounding: a
 // normal value whose rounding is normal in the format too has its significand rounded at
 // bit 63 - stored; a carry out of the significand adds one to the exponent above it.
-template <format f, class Bits>
-COMMON_SOFT_INLINE Bits binary_bits(extended v, Bits (*full)(extended)) {
+template <format f, class Bits, class Full>
+COMMON_SOFT_INLINE Bits binary_bits(extended v, Full full) {
   constexpr int stored = f.stored();
   int e = static_cast<int>(field(v)) - bias;
   if (e >= f.min_exponent() && e <= f.max_exponent() && (v.significand & integer_bit) != 0) {
@@ -226,18 +230,61 @@ COMMON_SOFT_INLINE extended entered(Bits bits, extended (*full)(Bits)) {
   return full(bits);
 }
 
+// The sum of normal values and zeros, or other(a, b) where it takes the full sum: a normal
+// value plus a zero is the normal value, and two zeros make +0 unless both are -0.
+template <class Other>
+COMMON_SOFT_INLINE extended sum_of(extended a, extended b, Other other) {
+  unsigned fa = field(a), fb = field(b);
+  if (normal_field(fa)) {
+    if (normal_field(fb)) return add_normal(a, b, other);
+    if (is_zero(b)) return a;
+  } else if (normal_field(fb)) {
+    if (is_zero(a)) return b;
+  } else if (is_zero(a) && is_zero(b)) {
+    return make(a.sign & b.sign, 0, 0);
+  }
+  return other(a, b);
+}
+
+// The product of normal values and zeros, or other(a, b) where it takes the full product.
+// The product of two normal values is exact in two words, from bit 126 or 127 up; a zero
+// times a finite value is a zero.
+template <class Other>
+COMMON_SOFT_INLINE extended product_of(extended a, extended b, Other other) {
+  unsigned fa = field(a), fb = field(b);
+  unsigned sign = a.sign ^ b.sign;
+  if (normal_field(fa) && normal_field(fb)) {
+    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+    std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t rest = static_cast<std::uint64_t>(product);
+    int biased = static_cast<int>(fa + fb) - bias + 1;
+    if ((kept & integer_bit) == 0) {
+      kept = kept << 1 | rest >> 63;
+      rest <<= 1;
+      biased--;
+    }
+    return rounded(sign, biased, kept, rest, [&]() COMMON_SOFT_LAMBDA { return other(a, b); });
+  }
+  if ((is_zero(a) && fb != max_field) || (is_zero(b) && fa != max_field)) return make(sign, 0, 0);
+  return other(a, b);
+}
+
+// The full operations as the operators take them, and what the short paths give instead:
+// a value whose exponent field is all ones, which no finite value has.
+struct full_sum {
+  COMMON_SOFT_INLINE extended operator()(extended a, extended b) const { return add(a, b); }
+};
+struct full_product {
+  COMMON_SOFT_INLINE extended operator()(extended a, extended b) const { return multiply(a, b); }
+};
+struct unfinished {
+  COMMON_SOFT_INLINE extended operator()(extended, extended) const { return make(0, max_field, 0); }
+};
+
 }  // namespace detail
 
-// A normal value plus a zero is the normal value.
 COMMON_SOFT_INLINE extended operator+(extended a, extended b) {
-  unsigned fa = detail::field(a), fb = detail::field(b);
-  if (detail::normal_field(fa)) {
-    if (detail::normal_field(fb)) return detail::add_normal(a, b);
-    if (detail::is_zero(b)) return a;
-  } else if (detail::normal_field(fb) && detail::is_zero(a)) {
-    return b;
-  }
-  return detail::add(a, b);
+  return detail::sum_of(a, b, detail::full_sum());
 }
 
 // a - b is a + (-b), signed zeros and infinities included, for every b but a not-a-number,
@@ -247,35 +294,55 @@ COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
   return a + detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
 }
 
-// The product of two normal values is exact in two words, from bit 126 or 127 up; a zero
-// times a finite value is a zero.
 COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
-  unsigned fa = detail::field(a), fb = detail::field(b);
-  unsigned sign = a.sign ^ b.sign;
-  if (detail::normal_field(fa) && detail::normal_field(fb)) {
-    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
-    std::uint64_t kept = static_cast<std::uint64_t>(product >> 64);
-    std::uint64_t rest = static_cast<std::uint64_t>(product);
-    int biased = static_cast<int>(fa + fb) - detail::bias + 1;
-    if ((kept & detail::integer_bit) == 0) {
-      kept = kept << 1 | rest >> 63;
-      rest <<= 1;
-      biased--;
-    }
-    return detail::rounded(sign, biased, kept, rest, [&] { return detail::multiply(a, b); });
-  }
-  if ((detail::is_zero(a) && fb != detail::max_field) ||
-      (detail::is_zero(b) && fa != detail::max_field))
-    return detail::make(sign, 0, 0);
-  return detail::multiply(a, b);
+  return detail::product_of(a, b, detail::full_product());
+}
+
+// The short paths alone, for code that looks at its result only once: the sum, difference
+// and product of normal values and zeros, the same bits as the operators give, and for
+// anything else a value that is not finite, as every later short path keeps it, and that
+// the caller computes again in full.
+COMMON_SOFT_INLINE extended short_sum(extended a, extended b) {
+  return detail::sum_of(a, b, detail::unfinished());
+}
+COMMON_SOFT_INLINE extended short_difference(extended a, extended b) {
+  return short_sum(a, detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand));
+}
+COMMON_SOFT_INLINE extended short_product(extended a, extended b) {
+  return detail::product_of(a, b, detail::unfinished());
 }
 
 COMMON_SOFT_INLINE extended::operator float() const {
-  return bit_cast<float>(detail::binary_bits<detail::binary32>(*this, detail::float_bits));
+  return bit_cast<float>(
+      detail::binary_bits<detail::binary32, std::uint32_t>(*this, detail::float_bits));
 }
 
 COMMON_SOFT_INLINE extended::operator double() const {
-  return bit_cast<double>(detail::binary_bits<detail::binary64>(*this, detail::double_bits));
+  return bit_cast<double>(
+      detail::binary_bits<detail::binary64, std::uint64_t>(*this, detail::double_bits));
+}
+
+namespace detail {
+
+// A value rounded on the short path alone: a normal value whose rounding is normal, or a
+// zero; a not-a-number for anything else, which the caller rounds again in full.
+template <format f, class Bits>
+COMMON_SOFT_INLINE Bits short_binary_bits(extended v) {
+  return binary_bits<f, Bits>(v, [](extended v) COMMON_SOFT_LAMBDA {
+    if (is_zero(v)) return static_cast<Bits>(Bits(v.sign) << (f.width() - 16));
+    return static_cast<Bits>(Bits(f.max_field()) << f.stored() | Bits(1) << (f.stored() - 1));
+  });
+}
+
+}  // namespace detail
+
+// Rounding to float and to double on the short path, for code that looks at the result
+// once, as the short operations below are.
+COMMON_SOFT_INLINE float short_float(extended v) {
+  return bit_cast<float>(detail::short_binary_bits<detail::binary32, std::uint32_t>(v));
+}
+COMMON_SOFT_INLINE double short_double(extended v) {
+  return bit_cast<double>(detail::short_binary_bits<detail::binary64, std::uint64_t>(v));
 }
 
 namespace detail {
@@ -323,18 +390,15 @@ COMMON_SOFT_INLINE extended::extended(double value) {
       detail::entered<detail::binary64>(bit_cast<std::uint64_t>(value), detail::from_double_bits);
 }
 
-// An integer enters exactly, its top bit moved to bit 63.
+// An integer enters exactly, its top bit moved to bit 63; 0 is +0.  Without a branch, so
+// that the same integer entered again is the same computation to the compiler.
 COMMON_SOFT_INLINE extended::extended(int value) {
   std::uint64_t magnitude = value < 0
                                 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                                 : static_cast<std::uint64_t>(value);
-  if (magnitude == 0) {
-    *this = detail::make(0, 0, 0);
-    return;
-  }
-  int shift = std::countl_zero(magnitude);
-  *this = detail::make(value < 0 ? detail::sign_bit : 0,
-                       static_cast<unsigned>(63 - shift + detail::bias), magnitude << shift);
+  int shift = std::countl_zero(magnitude | 1);
+  unsigned exponent = magnitude == 0 ? 0 : static_cast<unsigned>(63 - shift + detail::bias);
+  *this = detail::make(value < 0 ? detail::sign_bit : 0, exponent, magnitude << shift);
 }
 
 }  // namespace common::soft

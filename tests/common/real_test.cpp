@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -104,6 +107,59 @@ TEST(FaultStop, ResultsBeyondTheirFormatStopWithOverflow) {
   EXPECT_EXIT(past_extended(), ExitedWithCode(1), overflow);
 }
 
+// A sum and product statement is looked at once: a fault anywhere in it stops the run with
+// the first fault in the order of its operations, left operand before right, as checks of
+// every operation would.  huge() is 2^16380, and 16 times it lies beyond the extended
+// format.
+ext huge() { return common::scale2(ext(at_run_time(1.0)), 16380); }
+
+TEST(FaultStop, AStatementOfSumsAndProductsStopsAtItsFirstFault) {
+  using testing::ExitedWithCode;
+  struct {
+    const char* name;
+    void (*statement)();
+    const char* message;
+  } cases[] = {
+      {"an overflow in the middle", [] { to_float(huge() * 16.0 * 0.5 + 1.0); }, overflow},
+      {"0 times an infinity from an overflow",
+       [] { to_float(huge() * 16.0 * at_run_time(0.0) - 1.0); }, overflow},
+      {"infinity less infinity, both from overflows",
+       [] { to_float((huge() * 16.0) - (huge() * 16.0)); }, overflow},
+      {"an overflow on the left before an invalid product on the right",
+       [] { to_float((huge() * 16.0) + ext(at_run_time(inf)) * 0.0); }, overflow},
+      {"an invalid product on the left before an overflow on the right",
+       [] { to_float(ext(at_run_time(inf)) * 0.0 + (huge() * 16.0)); }, domain},
+      {"infinity less infinity from operands", [] { to_float(ext(at_run_time(inf)) * 2.0 - inf); },
+       domain},
+      {"an overflow before a comparison", [] { (void)(huge() * 16.0 > 1.0); }, overflow},
+      {"a not-a-number compared", [] { (void)(ext(at_run_time(nan)) * 2.0 + 1.0 < 1.0); }, domain},
+      {"an overflow before a conversion to integer", [] { common::to_int(huge() * 16.0 + 1.0); },
+       overflow},
+      {"an overflow before a division", [] { to_float((huge() * 16.0 + 1.0) / 2.0); }, overflow},
+      {"a value beyond float", [] { to_float(ext(at_run_time(3e38f)) * 2.0 - 1.0); }, overflow},
+      {"a value beyond double", [] { to_double(ext(at_run_time(1e308)) * 10.0 - 1.0); }, overflow},
+  };
+  for (const auto& c : cases) EXPECT_EXIT(c.statement(), ExitedWithCode(1), c.message) << c.name;
+}
+
+TEST(FaultStop, AStatementWithoutAFaultGivesItsInfinityOrNotANumber) {
+  EXPECT_EQ(to_float(ext(at_run_time(inf)) * 2.0 + 1.0 - 1e308), inf);
+  EXPECT_EQ(to_float(ext(at_run_time(-inf)) - huge() * 2.0), -inf);
+  EXPECT_TRUE(std::isnan(to_float(ext(at_run_time(nan)) * 0.0 + inf)));  // no fault of NaN
+  EXPECT_TRUE(std::isnan(to_double(huge() - huge() + at_run_time(nan))));
+  ext stored = ext(at_run_time(inf)) * 3.0 - 1.0;
+  EXPECT_TRUE(stored > 1e308);
+  // Each operand was evaluated once, before its operator, whatever the result.
+  int calls = 0;
+  auto counted = [&calls](float v) {
+    calls++;
+    return v;
+  };
+  EXPECT_EQ(to_float(ext(counted(inf)) * counted(0.5f) - counted(1.0f)), inf);
+  EXPECT_EQ(to_float(ext(counted(1.5f)) * counted(2.0f) + counted(0.25f)), 3.25f);
+  EXPECT_EQ(calls, 6);
+}
+
 TEST(Exp, AgreesWithTheLibraryToTheLastBitsOfExtended) {
   for (double t = -708.0; t < 709.7; t += 0.0137) {
     // The library's value scaled near 1 and split into two doubles, so that it can enter
@@ -158,6 +214,86 @@ TEST(Sig, ReferenceValues) {
   for (const sig_case& c : table) EXPECT_EQ(common::sig(at_run_time(c.x)), c.y) << c.x;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(0.9999999403953552f, std::nextafter(1.0f, 0.0f));
+}
+
+// The fast path and the reference give the same bits; where the fast path decides, it
+// must.  A fast path that never decided would be no faster, so nearly all must be decided.
+void expect_fast_path_agrees(float x, int& decided) {
+  float fast;
+  if (!common::detail::fast_sig(x, fast)) return;
+  decided++;
+  float reference = common::detail::reference_sig(x);
+  std::uint32_t a, b;
+  std::memcpy(&a, &fast, 4);
+  std::memcpy(&b, &reference, 4);
+  EXPECT_EQ(a, b) << std::hexfloat << x << ": fast " << fast << ", reference " << reference;
+}
+
+TEST(Sig, TheFastPathAgreesWithTheReferenceOnARandomSample) {
+  std::mt19937 rng(20260101);
+  std::uniform_int_distribution<std::uint32_t> any_bits;
+  std::uniform_real_distribution<float> net_input(-120.0f, 40.0f);
+  const int count = 1 << 19;
+  int decided = 0;
+  for (int n = 0; n < count; n++) {
+    std::uint32_t bits = any_bits(rng);
+    float x;
+    std::memcpy(&x, &bits, 4);
+    if (!(std::fabs(x) < 708.39599609375f)) x = std::fmod(x, 700.0f);  // NaN stays NaN
+    if (std::isnan(x)) x = 1.0f;
+    expect_fast_path_agrees(x, decided);
+    expect_fast_path_agrees(net_input(rng), decided);
+  }
+  EXPECT_GT(decided, 2 * count - 2 * count / 1000);
+}
+
+TEST(Sig, TheFastPathAtTheBoundaries) {
+  const float exp_bound = 708.39599609375f;
+  const float inside[] = {0.0f,
+                          -0.0f,
+                          std::numeric_limits<float>::denorm_min(),
+                          -std::numeric_limits<float>::denorm_min(),
+                          16.0f,
+                          17.0f,  // the float below 1
+                          std::nextafter(17.5f, 0.0f),
+                          17.5f,    // 1
+                          -100.0f,  // a denormal
+                          -103.97f,
+                          -104.0f,  // 0
+                          std::nextafter(exp_bound, 0.0f),
+                          -std::nextafter(exp_bound, 0.0f)};
+  int decided = 0;
+  for (float x : inside) expect_fast_path_agrees(x, decided);
+  EXPECT_EQ(decided, static_cast<int>(std::size(inside)));
+  // From exp's bounds on, the reference decides, with exp's message at -709.7822265625.
+  float y;
+  for (float x : {exp_bound, -exp_bound, -709.7822265625f, inf, -inf, nan})
+    EXPECT_FALSE(common::detail::fast_sig(x, y)) << x;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(common::sig(at_run_time(exp_bound)), 1.0f);
+  EXPECT_EQ(common::sig(at_run_time(-exp_bound)), 0.0f);
+  EXPECT_EQ(common::sig(at_run_time(std::nextafter(-709.7822265625f, 0.0f))), 0.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Arguments whose function value lies within 2^-48 of the midpoint between two floats,
+// worked out in 60-digit decimal arithmetic: the fast path cannot decide them, and the
+// reference rounds them to the nearer float.  For 2^-23, 0.5 + 2^-25 - 2^-69 / 48 + ...
+// lies 2^-73.6 from the midpoint above 0.5, closer than the reference computes: sig gives
+// the reference's float.
+TEST(Sig, TheReferenceDecidesNextToAFloatsRoundingBoundary) {
+  const sig_case table[] = {
+      {0x1.b1db3cp+0f, 0x1.b08feap-1f},    // 2^-48.4 from the midpoint
+      {-0x1.c9bb96p+3f, 0x1.49596cp-21f},  // 2^-49.1
+      {-0x1.32c9ap-1f, 0x1.6b0962p-2f},    // 2^-50.8
+  };
+  float y;
+  for (const sig_case& c : table) {
+    EXPECT_FALSE(common::detail::fast_sig(c.x, y)) << c.x;
+    EXPECT_EQ(common::sig(at_run_time(c.x)), c.y) << c.x;
+  }
+  EXPECT_FALSE(common::detail::fast_sig(0x1p-23f, y));
+  EXPECT_EQ(common::sig(at_run_time(0x1p-23f)), common::detail::reference_sig(0x1p-23f));
 }
 
 TEST(Sig, OverflowOfExpIsReportedEachTime) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,9 @@
 namespace {
 
 using common::soft::extended;
+using common::soft::short_difference;
+using common::soft::short_product;
+using common::soft::short_sum;
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the reference is the x87 unit");
 
@@ -198,6 +202,17 @@ bool pair_agrees(long double a, long double b) {
                     << ", software " << hex(x87_of(r.got));
     }
   }
+  // The short paths give the operator's bits or a value that is not finite, which they
+  // must give for an operand that is not finite.
+  extended shorts[] = {short_sum(x, y), short_difference(x, y), short_product(x, y)};
+  for (int i = 0; i < 3; i++) {
+    bool finite_operands = isfinite(x) && isfinite(y);
+    if (isfinite(shorts[i]) && (!finite_operands || !same(results[i].expected, shorts[i]))) {
+      agrees = false;
+      ADD_FAILURE() << hex(a) << " short " << results[i].name << " " << hex(b) << ": x87 "
+                    << hex(results[i].expected) << ", software " << hex(x87_of(shorts[i]));
+    }
+  }
   bool expected[] = {a == b, a != b, a<b, a <= b, a> b, a >= b};
   bool got[] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
   if (std::memcmp(expected, got, sizeof got) != 0) {
@@ -248,6 +263,17 @@ constexpr std::pair<int, std::uint64_t> edges[] = {{0, 0},
                                                    {0x7fff, ones},      // quiet NaNs
                                                    {0x7fff, top | 5}};  // signalling
 
+TEST(SoftExt, TheShortPathsComputeNormalValuesAndZeros) {
+  extended one_and_a_half = soft_of(1.5L), zero = soft_of(-0.0L), tiny = soft_of(0x1p-16400L);
+  EXPECT_TRUE(same(3.75L, short_sum(one_and_a_half, soft_of(2.25L))));
+  EXPECT_TRUE(same(0.0L, short_difference(one_and_a_half, one_and_a_half)));  // +0
+  EXPECT_TRUE(same(-0.0L, short_sum(zero, zero)));
+  EXPECT_TRUE(same(-0.0L, short_product(one_and_a_half, zero)));
+  EXPECT_TRUE(same(3.375L, short_product(one_and_a_half, soft_of(2.25L))));
+  EXPECT_FALSE(isfinite(short_sum(one_and_a_half, tiny)));  // a denormal: the full path
+  EXPECT_FALSE(isfinite(short_product(soft_of(0x1p-16000L), soft_of(0x1p-1000L))));
+}
+
 TEST(SoftExt, EveryPairOfEdgeValuesAsOnTheX87Unit) {
   std::vector<long double> v;
   for (bool negative : {false, true})
@@ -278,6 +304,18 @@ TEST(SoftExt, RoundingToFloatAndDoubleGivesTheBitsOfTheX87Unit) {
       failures++;
       ADD_FAILURE() << hex(a) << ": float " << std::hexfloat << f << " / " << g << ", double " << d
                     << " / " << e;
+    }
+    // The short rounding: the same bits, or a not-a-number, which it must not give for a
+    // zero or a value from the smallest normal one up that rounds to a finite one.
+    float short_f = common::soft::short_float(x);
+    double short_d = common::soft::short_double(x);
+    bool float_kept = a == 0 || (std::fabs(a) >= FLT_MIN && std::isfinite(f));
+    bool double_kept = a == 0 || (std::fabs(a) >= DBL_MIN && std::isfinite(d));
+    if ((std::isnan(short_f) ? float_kept : bits(short_f) != bits(f)) ||
+        (std::isnan(short_d) ? double_kept : bits(short_d) != bits(d))) {
+      failures++;
+      ADD_FAILURE() << hex(a) << ": short float " << std::hexfloat << short_f << ", double "
+                    << short_d;
     }
   }
 }
