@@ -86,13 +86,16 @@ void end_of_call() {
 
 // ---- Standard input --------------------------------------------------------------------
 
+// What standard input has given and the reads have not yet taken.
+char line_buffer[4096];
+
 // The line buffer of standard input, shared by the number reads and, when standard input
 // is not a terminal, the key reads.  The end of input, once met, stays.
 class standard_input final : public byte_input {
  public:
   int peek() override {
     if (next_ == length_ && !refill()) return -1;
-    return static_cast<unsigned char>(buffer_[next_]);
+    return static_cast<unsigned char>(line_buffer[next_]);
   }
 
   void take() override {
@@ -104,7 +107,7 @@ class standard_input final : public byte_input {
   bool refill() {
     if (ended_) return false;
     do {
-      length_ = read_input(buffer_, sizeof buffer_);
+      length_ = read_input(line_buffer, sizeof line_buffer);
       next_ = 0;
       if (!started_) skip_byte_order_mark();
     } while (length_ > 0 && next_ == length_);  // the mark alone: read on
@@ -118,20 +121,22 @@ class standard_input final : public byte_input {
   void skip_byte_order_mark() {
     static constexpr char mark[] = "\xef\xbb\xbf";
     started_ = true;
-    while (length_ > 0 && length_ < 3 && std::memcmp(buffer_, mark, length_) == 0) {
-      std::size_t more = read_input(buffer_ + length_, sizeof buffer_ - length_);
+    while (length_ > 0 && length_ < 3 && std::memcmp(line_buffer, mark, length_) == 0) {
+      std::size_t more = read_input(line_buffer + length_, sizeof line_buffer - length_);
       if (more == 0) break;
       length_ += more;
     }
-    if (length_ >= 3 && std::memcmp(buffer_, mark, 3) == 0) next_ = 3;
+    if (length_ >= 3 && std::memcmp(line_buffer, mark, 3) == 0) next_ = 3;
   }
 
-  char buffer_[4096];
   std::size_t next_ = 0;
   std::size_t length_ = 0;
   bool started_ = false;
   bool ended_ = false;
-} input;
+};
+
+// Made when the program is built: nothing of it runs before main.
+constinit standard_input input;
 
 // A key read from redirected input: the next byte that is not a line end, so that a file
 // can give one key per line; the end of input reads as Esc.

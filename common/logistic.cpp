@@ -15,37 +15,45 @@ namespace common {
 namespace {
 
 // The coefficients 1/n! of the Taylor series of e^r, each rounded once to the extended
-// format (every n! up to 20! is an exact double).
-const ext_value inverse_factorial[] = {
-    ext_value(1.0),
-    ext_value(1.0),
-    ext_value(1.0) / ext_value(2.0),
-    ext_value(1.0) / ext_value(6.0),
-    ext_value(1.0) / ext_value(24.0),
-    ext_value(1.0) / ext_value(120.0),
-    ext_value(1.0) / ext_value(720.0),
-    ext_value(1.0) / ext_value(5040.0),
-    ext_value(1.0) / ext_value(40320.0),
-    ext_value(1.0) / ext_value(362880.0),
-    ext_value(1.0) / ext_value(3628800.0),
-    ext_value(1.0) / ext_value(39916800.0),
-    ext_value(1.0) / ext_value(479001600.0),
-    ext_value(1.0) / ext_value(6227020800.0),
-    ext_value(1.0) / ext_value(87178291200.0),
-    ext_value(1.0) / ext_value(1307674368000.0),
-    ext_value(1.0) / ext_value(20922789888000.0),
-    ext_value(1.0) / ext_value(355687428096000.0),
-    ext_value(1.0) / ext_value(6402373705728000.0),
-    ext_value(1.0) / ext_value(121645100408832000.0),
-    ext_value(1.0) / ext_value(2432902008176640000.0),
+// format (every n! up to 20! is an exact double).  The tables of the exponential are made
+// at its first call, so that nothing of them runs before main.
+struct factorials {
+  ext_value inverse[21];
 };
+const factorials& inverse_factorials() {
+  static const factorials table = {{
+      ext_value(1.0),
+      ext_value(1.0),
+      ext_value(1.0) / ext_value(2.0),
+      ext_value(1.0) / ext_value(6.0),
+      ext_value(1.0) / ext_value(24.0),
+      ext_value(1.0) / ext_value(120.0),
+      ext_value(1.0) / ext_value(720.0),
+      ext_value(1.0) / ext_value(5040.0),
+      ext_value(1.0) / ext_value(40320.0),
+      ext_value(1.0) / ext_value(362880.0),
+      ext_value(1.0) / ext_value(3628800.0),
+      ext_value(1.0) / ext_value(39916800.0),
+      ext_value(1.0) / ext_value(479001600.0),
+      ext_value(1.0) / ext_value(6227020800.0),
+      ext_value(1.0) / ext_value(87178291200.0),
+      ext_value(1.0) / ext_value(1307674368000.0),
+      ext_value(1.0) / ext_value(20922789888000.0),
+      ext_value(1.0) / ext_value(355687428096000.0),
+      ext_value(1.0) / ext_value(6402373705728000.0),
+      ext_value(1.0) / ext_value(121645100408832000.0),
+      ext_value(1.0) / ext_value(2432902008176640000.0),
+  }};
+  return table;
+}
 
 // The Taylor series of e^r up to the term of r^degree, from the innermost term out:
 // 1 + r (1 + r (1/2 + r (1/6 + ...))).  For |r| below 1 no operation of it can fault, so
 // it works on the values of the format without the checks of ext.
 ext_value taylor(ext_value r, int degree) {
-  ext_value p = inverse_factorial[degree];
-  for (int n = degree - 1; n >= 0; n--) p = p * r + inverse_factorial[n];
+  const ext_value* c = inverse_factorials().inverse;
+  ext_value p = c[degree];
+  for (int n = degree - 1; n >= 0; n--) p = p * r + c[n];
   return p;
 }
 
@@ -66,7 +74,10 @@ template <std::size_t... j>
 std::array<ext_value, sizeof...(j)> table_of_powers(std::index_sequence<j...>) {
   return {power_of_two_32nds(j)...};
 }
-const std::array<ext_value, 32> two_to_the = table_of_powers(std::make_index_sequence<32>());
+const std::array<ext_value, 32>& two_to_the() {
+  static const std::array<ext_value, 32> table = table_of_powers(std::make_index_sequence<32>());
+  return table;
+}
 
 // The series of e^r for |r| <= ln 2 / 64, which stops at r^8: the first term left out is
 // below 2^-76 of the sum.  Its terms are gathered in pairs and in fours,
@@ -74,7 +85,7 @@ const std::array<ext_value, 32> two_to_the = table_of_powers(std::make_index_seq
 // so that most of the products and sums do not wait on one another, where the x87 unit
 // can overlap them; in Horner's form every one waits on the one before.
 ext_value reduced_series(ext_value r) {
-  const ext_value* c = inverse_factorial;
+  const ext_value* c = inverse_factorials().inverse;
   ext_value r2 = r * r;
   ext_value r4 = r2 * r2;
   ext_value low = (c[0] + c[1] * r) + r2 * (c[2] + c[3] * r);
@@ -103,7 +114,7 @@ ext exp(double t) {
   int m = (k - j) / 32;
   ext_value r =
       ext_value(t) - ext_value(k) * ext_value(ln2_32_hi) - ext_value(k) * ext_value(ln2_32_lo);
-  return scale2(ext::of(two_to_the[j] * reduced_series(r)), m);
+  return scale2(ext::of(two_to_the()[j] * reduced_series(r)), m);
 }
 
 float detail::reference_sig(float x) {
