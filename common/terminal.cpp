@@ -249,12 +249,14 @@ extern "C" void continue_after_stop(int) {
   errno = saved_errno;
 }
 
+// Each handler is installed by one call that also gives the action found, while every
+// handled signal is blocked; one found ignored is put back at once, and a signal of it that
+// came meanwhile is discarded with it, so that a signal the run was started with ignored
+// stays ignored.
 void install_handlers() {
   struct sigaction action = {};
   action.sa_mask = handled_set();
   auto install = [&](int number, auto handler) {
-    struct sigaction& found = runtime_action[number];
-    if (sigaction(number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
     if constexpr (std::is_same_v<decltype(handler), void (*)(int)>) {
       action.sa_flags = 0;
       action.sa_handler = handler;
@@ -262,12 +264,17 @@ void install_handlers() {
       action.sa_flags = SA_SIGINFO;
       action.sa_sigaction = handler;
     }
+    struct sigaction& found = runtime_action[number];
+    if (sigaction(number, &action, &found) != 0) return;
+    if (found.sa_handler == SIG_IGN) sigaction(number, &found, nullptr);
     if (number == SIGTSTP) stop_action = action;
-    sigaction(number, &action, nullptr);
   };
+  sigset_t mask_before;
+  sigprocmask(SIG_BLOCK, &action.sa_mask, &mask_before);
   for_each_ending_signal([&](int number) { install(number, end_by_signal); });
   install(SIGTSTP, stop_by_signal);
   install(SIGCONT, continue_after_stop);
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
 // Calls `f` with every handled signal blocked.
