@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads ctest's list of a preset's tests (ctest --show-only=json-v1) on standard input and
 fails, naming them, when a test has no time limit of its own."""
 

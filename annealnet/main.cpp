@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // annealnet: a 4 x 4 assignment settled by simulated annealing.  Each of the 16 units,
 // one per cell of the cost matrix, is on or off.  At every step the chosen unit is turned
 // on with the logistic probability of its activation over the temperature, and off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assignment networks: a 4 x 4 cost matrix read from the user, one unit per cell, and
 // 250 updates of one randomly chosen unit each, after which the unit states are the
 // assignment of rows to columns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number reader, the formatter and sig, each beside its peer from the C library on the
 // same inputs, one call per iteration.  bench/run.sh runs it with repetitions in random
 // interleaving and prints the median, the minimum and the maximum of each.  The figures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every float, widened to double as the programs pass it to printf, at each conversion of
 // the programs' formats and at the other precisions that the fast way of the formatter
 // takes: the fast way against the general way, in parallel threads.  It prints, for each

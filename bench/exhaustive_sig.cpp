@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sig's fast path against its reference on every float from exp's lower bound to its upper
 // bound, -709.7822265625 to 708.39599609375, in parallel threads, and on the special values
 // around them with what each writes on standard error.  It prints the count of floats

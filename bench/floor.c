@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The floor of a run's cost: the same bytes, built into the program, written to standard
    output from memory by plain 8 KiB write(2) calls.  No reading, no console layer, no C++
    run-time.  bench/run.sh builds one for each recorded output:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Wall-clock times of commands that are run in turn, round after round, so that every
 command meets the same state of the machine; one round is run first and not counted.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Figures of what the suite costs, each beside its floor or its peer.  It prints figures and
 # the goals they are read against; it passes or fails on no figure.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures of the web pages; nothing here passes or fails on a figure.
 //
 //   node bench/web.js [SITE_DIR] [NATIVE_BUILD_DIR]   (default build/web/site, build/web/native)

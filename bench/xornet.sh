@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmark of xornet's longest run: 32767 training passes, the most a 16-bit count can
 # ask for.  Not a test: it prints figures and never fails on them.  bench/run.sh sets the
 # same run beside its floor; this script shows its rate, and its writes on a terminal.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Arm Linux with Debian's cross compiler (g++-aarch64-linux-gnu).
 # Programs and tests are built for aarch64 and run here under qemu-user
 # (qemu-user-static), with the cross compiler's libraries as the emulated system's root.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The files of a release, in build/dist/: the source archive of the commit, the Debian
 # package and the web site as a zip, with their checksums (cmake/dist.py).  The workflow
 # preset `dist` builds this target; it needs git, python3, cpack's dpkg tools and, for the

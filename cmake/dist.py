@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the files of a release into one folder:
 
     neurodemos-VERSION.tar.gz          the source tree of the commit, as git holds it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and packaging of the suite.
 #
 # `cmake --install` puts the nine programs into bin/ and their manual pages into

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the facts of one program (common/start.h) from its manual page: its name, the
 # page's one-line description (the .Nd line) and the suite's version.  The build runs it
 # again whenever the page changes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The release: its version is the project's, written once in project(); its date is that of
 # the version's entry in CHANGELOG.md, the first entry below "Unreleased", which must be
 # that version.  Sets release_date (2026-12-31), release_epoch (its noon, in seconds since

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A program of the suite: the main.cpp of the current folder, linked with the libraries
 # named after the program's name and with common, and with the program's facts for its
 # start (common/start.h): its name, the one-line description of its manual page (the .Nd

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every test has a time limit, so that a test that hangs fails under its own name within
 # minutes instead of holding the whole run.  The limits lie several times above what each
 # kind of test takes on a small machine of two cores, under the sanitizers too: the unit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bits of a value read as another type of the same size, as std::bit_cast does; the C++
 // library of the browser build does not have std::bit_cast yet, and both compilers have the
 // built-in that it is made of.

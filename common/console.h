@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console dialogue: the six operations through which every program talks to its user.
 //
 // Standard output is unbuffered on a terminal (each call is one write, so a prompt is on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault stop: the one way a run ends on a failed real operation.
 #include "common/console.h"
 #include "common/real.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formatter behind printf: "%d" for 16-bit integers and "%f", "%W.Pf" for reals.
 //
 // A real conversion prints the exact binary value of the double it is given, rounded to P

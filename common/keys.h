@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding the bytes of one key press as a terminal sends them.
 //
 // A key with a character is that byte.  A cursor or function key arrives as an escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exponential and the logistic function, written once over the extended format so
 // that every machine computes the same bits.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number reader: one "%d" or "%f" entry taken from a stream of bytes.
 //
 // A read skips white space, takes the characters that form its number and leaves the first

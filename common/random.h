@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random source: one linear congruential sequence per run, seeded from the clock.
 #ifndef COMMON_RANDOM_H
 #define COMMON_RANDOM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation rule over the extended format: on the x87 unit its own `long double`,
 // elsewhere the same format in software (soft_ext.h), whose operators give the same bits.
 //

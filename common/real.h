@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real arithmetic of the suite.
 //
 // Every real variable of the programs is a float.  A real expression is evaluated in `ext`,

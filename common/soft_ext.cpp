@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 extended format in software: unpack, compute exactly or with a sticky bit, and
 // round once.
 #include "common/soft_ext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 extended format computed in software, for machines whose `long double` is not
 // that format.
 //

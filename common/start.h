@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a run: the first thing that every program's main does.
 #ifndef COMMON_START_H
 #define COMMON_START_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform under the console: the start of a run, the clock, raw reads and writes of
 // the three standard streams, the terminal and the end of a run.  Nothing above this file
 // calls the system; one file a platform lies behind it (terminal.cpp for POSIX,

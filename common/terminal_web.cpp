@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform under the console in a browser (and under node): the page's terminal takes
 // the place of the system's.  Every call goes to the functions of terminal_web.js, which
 // hold the terminal's line discipline; a read that has to wait gives the page back its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's side of common/terminal_web.cpp.  A page hands the module a `terminal`
 // object (web/page.js, with the line discipline of web/terminal.js) that echoes and edits
 // what is typed, and calls back when a line or a byte is there.  Under node, with no page,

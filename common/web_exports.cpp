@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a page asks of a program's module besides its run: the rules of the key decoder
 // and of the number reader, applied to a text of the page's own.  The page splits the
 // text of a link into key presses as the program reads them, and tells the keys of the key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's way to web_exports.cpp: each function copies bytes of the page's own (a
 // Uint8Array) to the stack for the call, and back what it answers.  A page calls them on
 // the module it runs (they are there once the run has begun), or on a module of its own

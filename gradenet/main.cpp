@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gradenet: a 4 x 4 assignment settled by graded units, the continuous Hopfield network.
 // Each unit holds a state between 0 and 1; the chosen unit takes the logistic function of
 // its activation times a gain of 2 over the largest cost, so that only the ratios of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ptrain: the perceptron rule, one pattern at a time.  The user gives the correct
 // responses of a two-input threshold unit for the four input pairs, its start weights
 // (or random ones) and a correction factor; the unit then meets the four patterns in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // recallnet: an associative memory of eight units with bipolar states, -1 and +1.  Three
 // typed 0/1 patterns are stored in a symmetric weight matrix with a zero diagonal, the sum
 // of their outer products.  The units start in a fourth pattern, the test pattern, and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sigmoid: the logistic function for a gain the user chooses, as 21 rows from the input
 // -5 to 5 in steps of 0.5.  Each row shows the input, the output and a "+" whose column
 // grows with the output, so that the rows draw the S-shaped curve on its side: the larger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // slopetab: the logistic function beside two measures of its slope, for inputs from -5
 // to 5 in steps of 0.5: the finite difference (sigm(x + h) - sigm(x)) / h over a step h
 // that the user chooses, and the closed form OUT * (1 - OUT).  The output and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stepnet: a 4 x 4 assignment settled by 0/1 threshold units, a discrete Hopfield network
 // updated one randomly chosen unit at a time.  The chosen unit turns on when its
 // activation is 0 or more and off otherwise; an assignment, once reached, stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tlunit: a two-input threshold unit with the user's weights and threshold, drawn as a
 // small picture and followed by its truth table.  The unit's output is 1 when the
 // weighted sum of its inputs reaches the threshold, 0 when it stays below.

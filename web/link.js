@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run's link: the page's address, ?clock=N&input=TEXT, read when the page opens and
 // written as the run goes on.  What it holds comes from anyone, so it is read with care:
 //

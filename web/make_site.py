@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the folder of static files of the web pages: an index, a page per program with
 its terminal, the programs' modules, their manual pages in HTML, the terminal emulator
 (and, where web/pictures/ exists, the pictures and their chart library), an icon, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's page: the program (NeuroProgram, from PROGRAM.js) runs in an xterm.js
 // terminal through the line discipline of terminal.js.
 //

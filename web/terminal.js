@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line discipline of the page's terminal: what the kernel's terminal driver does
 // between the keyboard, the screen and a program, with the settings a new pseudo-terminal
 // has on Linux (icrnl ixon opost onlcr isig icanon iexten echo echoe echok echoctl echoke).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xornet: a network of logistic units with two inputs, two hidden units and one output
 // unit, trained on exclusive-or by back-propagation of the output error.  Each pass draws
 // an input pair, runs it forward, prints the output and the running squared error, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The activation of the unit being updated, for 0/1 and for graded state matrices.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // annealnet as a user meets it: whole runs with the clock fixed, the acceptance draw, the
 // fault stops of a largest cost of 0 or near the top of the float range, and a fault on a
 // terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests of the three assignment networks share: the text of the cost dialogue,
 // the generator's draws for a clock value, the step lines of a transcript and the report.
 #ifndef TESTS_ASSIGN_NETWORKS_H

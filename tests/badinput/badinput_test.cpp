@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each program does with each kind of bad entry: one transcript per cell of the
 // README's "Bad input" table.  A program joins the table by adding its rows below.
 //

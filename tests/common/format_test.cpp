@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formatter: exact binary values rounded to the stated decimals.
 #include "common/format.h"
 

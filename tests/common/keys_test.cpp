@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: which codes a key press delivers, from the bytes and their timing.
 #include "common/keys.h"
 

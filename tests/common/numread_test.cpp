@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number reader: what a read stores and where it leaves the input.
 #include "common/numread.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random source: the reference draws of the sequence and the two real idioms.
 #include "common/random.h"
 

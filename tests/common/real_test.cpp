@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation rule, the fault stop, the exponential and the logistic function.
 #include "common/real.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended format against the x87 unit, bit for bit, on random and edge
 // operands of every operation and conversion.
 #include "common/soft_ext.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Every program of two builds on the same random inputs: the bytes of standard output, of
 standard error and the exit status must be the same.
 

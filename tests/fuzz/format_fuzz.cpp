@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the formatter on arbitrary doubles, floats and integers, at the conversions
 // of the programs and at any width and precision up to 99, against the C library.  A real
 // goes through format_real, which takes the fast way where it can, and through the general

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the number reader on arbitrary bytes, read after read as a program reads,
 // against the slow exact reading.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program on given or random standard input and checks how every run ends:
 //   - it ends within the time bound;
 //   - its exit status is 0, or 1 after the fault stop, or the status of the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on each input file named, or on each file of a folder named: the
 // kept inputs of a fuzz target as an ordinary test, with any compiler.  A failed property
 // ends the run by abort, as under the fuzzer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bounded fuzz run: the number reader and the formatter under libFuzzer, then every
 # built program under AFL++ on arbitrary standard input, each for a few seconds.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "slow_reader.h"
 
 #include <cmath>

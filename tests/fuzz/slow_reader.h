@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slow, exact reading of one "%d" or "%f" entry, written apart from the number reader so
 // that the two can be compared on arbitrary bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gradenet as a user meets it: whole runs with the clock fixed, the report's threshold,
 // and the fault stop of a largest cost of 0, also on a terminal.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the manual page of one program: mandoc finds nothing to report in it, it names its
 # program, it has the sections every page of the suite carries, each page it refers to is
 # one of the suite's or faketime(1), and the page of a program that draws random numbers

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the suite into a temporary root and checks what lands there: each program that
 # was built in bin/ with its compressed manual page in share/man/man1/, nothing else in
 # either, the copyright file and the compressed changelog in share/doc/neurodemos/, a page

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The annealing network's model: 0/1 units switched on with the logistic probability of
 their activation over a temperature that starts at ten times bigm and falls by the factor
 0.97 after every step; three draws per step."""

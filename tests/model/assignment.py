@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The part of the assignment network models that the three networks share: the cost entry
 with the start states, the activation, the 250 steps with their lines, the report, and a
 generator of random cost matrices and clock values.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The graded network's model: each chosen unit takes sig(gain * act), with a gain of
 2.0 / bigm; two draws per step; the report shows 1 for a state above one half."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Running a built program against its model: the shared part of the differential tests.
 
 A differential test script calls main() with a function that, given a random generator,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An exact model of the suite's arithmetic, for differential tests of the programs.
 
 This restates the evaluation rule with Python's exact rationals, independently of the C++

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Differential test of ptrain: random correct responses, start weights, correction factors
 and key presses, driven from a file, against an exact model of the perceptron rule."""
 

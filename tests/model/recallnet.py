@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Exact model of recallnet, and random cases for the differential test.
 
 Integers of 16 bits that wrap, the 15-bit generator of numerics, and the reading rules of a

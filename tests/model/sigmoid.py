@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """sigmoid against its exact model: the 21 rows of the bar plot for many gains.
 
 The model restates the program on the exact arithmetic of numerics.py: for x from -5 to 5

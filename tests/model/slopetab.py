@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """slopetab against its exact model: the echo line and the 21 rows for many steps.
 
 The model restates the program on the exact arithmetic of numerics.py: y = sigm(x),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The step network's model: 0/1 threshold units, on when the activation is 0 or more;
 two draws per step."""
 

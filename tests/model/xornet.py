@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Exact model of xornet, the XOR network trainer, for the differential test.
 
 The dialogue, the nine weight draws, the training loop and the pass of 24 steps are

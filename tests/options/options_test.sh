@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every program answers -h, --help and --version on standard output with status 0, before
 # any prompt, also when the reader of its output has gone; every other argument changes
 # nothing of the run but a line of its own on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of ptrain's dialogue, as its tests expect them.
 #ifndef TESTS_PTRAIN_DIALOGUE_H
 #define TESTS_PTRAIN_DIALOGUE_H

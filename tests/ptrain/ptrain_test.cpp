@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ptrain as a user meets it: whole runs driven from a file, and runs at a terminal.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A probe of the real arithmetic through a built program: it reads operations and their
 // operands from standard input, as the programs read their entries, so that nothing of
 // what it computes is known when it is built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault stop, exp and sig as a built program meets them.
 #include <gtest/gtest.h>
 

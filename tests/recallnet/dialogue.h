@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of recallnet's dialogue, as its tests expect them.
 #ifndef TESTS_RECALLNET_DIALOGUE_H
 #define TESTS_RECALLNET_DIALOGUE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // recallnet as a user meets it: transcripts of whole runs with the clock fixed, and runs at
 // a terminal.
 //

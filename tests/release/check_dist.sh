@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the release's files that `cmake --workflow --preset dist` wrote into build/dist:
 # the checksums hold; the source archive unpacks and builds the nine programs with the
 # README's build command; the site's zip unpacks and runs a session from file:// in headless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of sigmoid's dialogue, as its tests expect them.
 #ifndef TESTS_SIGMOID_DIALOGUE_H
 #define TESTS_SIGMOID_DIALOGUE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sigmoid as a user meets it: transcripts of whole runs, and a run at a terminal.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of slopetab's dialogue, as its tests expect them.
 #ifndef TESTS_SLOPETAB_DIALOGUE_H
 #define TESTS_SLOPETAB_DIALOGUE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // slopetab as a user meets it: transcripts of whole runs, the reference rows for several
 // steps, and runs at a terminal.
 #include <gtest/gtest.h>

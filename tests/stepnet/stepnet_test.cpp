@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stepnet as a user meets it: whole runs with the clock fixed, the cost entry's edge cases,
 // the threshold rule over a run, and the dialogue on a terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A stand-in for the C library's clock, preloaded into a program under test: time()
    returns the number in the environment variable FAKE_CLOCK. */
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program as a user would, and capturing what it does.
 #ifndef TESTS_SUPPORT_RUN_H
 #define TESTS_SUPPORT_RUN_H

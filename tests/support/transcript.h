@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs kept as data, and the one check of a run against them.
 #ifndef TESTS_SUPPORT_TRANSCRIPT_H
 #define TESTS_SUPPORT_TRANSCRIPT_H

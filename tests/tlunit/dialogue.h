@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of tlunit's dialogue, as its tests expect them.
 #ifndef TESTS_TLUNIT_DIALOGUE_H
 #define TESTS_TLUNIT_DIALOGUE_H

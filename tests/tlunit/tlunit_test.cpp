@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tlunit as a user meets it: transcripts of whole runs, and runs at a terminal.
 #include <gtest/gtest.h>
 #include <signal.h>

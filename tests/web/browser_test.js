@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program pages in headless Chromium beside the native programs on a pseudo-terminal.
 //
 // Each session types its keys at a page one key press at a time, each when the program

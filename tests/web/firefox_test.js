@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program pages opened straight from disk (file://) in Firefox: a session of a few
 // programs, typed by the link's input as the program waits, must show the same bytes and
 // end with the same status as the same key presses typed at the native program in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages as a lesson meets them, in headless Chromium or Firefox, from file:// and from a
 // plain static server: links from anyone (their clock, hostile input, input too long),
 // the address that follows the run, the key mode between key reads, the content policy,

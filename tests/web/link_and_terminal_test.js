@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages' line discipline (web/terminal.js) and their reading of a link (web/link.js),
 // under node: what the echo shows of a C1 control, typed-ahead bytes taken in constant time
 // each, the clock of a link, and the part of a link's input that a keyboard types, split

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Types key presses at a native program on a pseudo-terminal, each one when the program
 waits for input with nothing more to show, and prints what the terminal showed and the
 exit status, as a JSON object.

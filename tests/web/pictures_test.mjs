@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures beside the terminal, in headless Chromium: for one session of each program
 // (and a few that end at a fault), the values that the pictures read equal the values that
 // this test reads from the same transcript by its own simple parse, and the figures shown

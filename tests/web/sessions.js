@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sessions that the page tests type, each at a fixed clock: the key presses (a
 // character, a key's name as the browsers' drivers press it, or {paste: TEXT}), the texts
 // the README's examples show, the exit status, and what else a test of it checks:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests of the pages share: the native program typed at on a pseudo-terminal, and
 // how much of a screenshot is drawn.
 'use strict';

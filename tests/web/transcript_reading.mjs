@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test's own reading of a program's transcript: the values that its pictures must show,
 // found by a simple parse of the lines the program printed, independent of the pictures'
 // code.  Used by the pictures' test on the native transcripts and by the pages' test on

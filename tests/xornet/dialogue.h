@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of xornet's dialogue, as its tests expect them, and the reference run at clock 1.
 #ifndef TESTS_XORNET_DIALOGUE_H
 #define TESTS_XORNET_DIALOGUE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xornet as a user meets it: transcripts of whole runs with the clock fixed, and runs at a
 // terminal, most of them at clock 1 (dialogue.h).  Transcripts longer than a hand can work
 // out come from the exact model: python3 tests/model/xornet.py show BETA ITERS CLOCK.

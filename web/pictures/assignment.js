@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // annealnet, stepnet, gradenet: the 4 × 4 network of the assignment, each cell's cost and
 // its unit's state as the steps print them, then the final assignment.
 (function (pictures) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures beside a program's terminal, drawn live from the bytes the program wrote and the
 // bytes the user typed. Nothing here talks to the program: the page hands every chunk over.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ptrain: the perceptron's decision line on the unit square after each change of the
 // weights, its earlier positions faint.
 (function (pictures) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // recallnet: the three stored patterns, the test pattern and the state of the memory as it
 // settles, one row of eight cells each.
 (function (pictures) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sigmoid: the curve of the logistic function through the 21 rows it prints.
 (function (pictures) {
   'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // slopetab: the slope of the logistic function as the program estimates it beside its
 // closed form, and their difference.
 (function (pictures) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unit square of two 0/1 inputs, which tlunit and ptrain draw their decision line on
 // (and xornet its output map over): the side of the line where the output is 1 shaded,
 // and the four inputs marked.

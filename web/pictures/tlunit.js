@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tlunit: the threshold unit's decision line on the unit square, and its table's outputs.
 (function (pictures) {
   'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xornet: the running squared error against the pass, then the network with its nine
 // final weights and its output over the unit square.
 (function (pictures) {
