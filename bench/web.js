@@ -17,39 +17,21 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
+// The nine programs and the switches that start Debian's chromium headless, as the tests
+// take them.
+const { programs, chromiumArgs } = require('../tests/web/support.js');
 
 const root = path.resolve(__dirname, '..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
 const native = path.resolve(process.argv[3] || path.join(root, 'build/web/native'));
 const answers = '1\n32767\n';
-const programs = [
-  'tlunit',
-  'ptrain',
-  'sigmoid',
-  'slopetab',
-  'xornet',
-  'annealnet',
-  'stepnet',
-  'gradenet',
-  'recallnet',
-];
 
 async function pageLoad() {
   const { chromium } = require('playwright-core');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-bench-'));
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-quic',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args,
+    args: chromiumArgs,
     headless: true,
   });
   try {

@@ -182,6 +182,18 @@ bool line_mode_within(const pty_session& tty, int ms = 2000) {
   return true;
 }
 
+// Answers ptrain at the terminal up to the first key read of training, with the responses
+// of exclusive or, which training never meets, weights 0, 0, 0 and correction factor 1.
+void start_exclusive_or(pty_session& tty) {
+  tty.type("0 1 1 0\n");
+  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
+  tty.type("1");
+  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
+  tty.type("0 0 0\n1\n");
+  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(raw_within(tty));
+}
+
 // How many training patterns the screen shows.
 int patterns_in(const std::string& screen) { return occurrences(screen, "test inputs"); }
 
@@ -368,14 +380,7 @@ TEST(PtrainTerminal, StopsAndContinuesWhileKeysAreTypedNeverLeaveTheTerminalRaw)
   pty_session tty(PROGRAM_PATH, std::nullopt, {}, true);
   ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
   termios before = tty.settings();
-  // Exclusive or: training never ends by itself.
-  tty.type("0 1 1 0\n");
-  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
-  tty.type("1");
-  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
-  tty.type("0 0 0\n1\n");
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
-  ASSERT_TRUE(raw_within(tty));
+  ASSERT_NO_FATAL_FAILURE(start_exclusive_or(tty));  // training never ends by itself
   constexpr int presses = 60;
   for (int n = 0; n < presses; n++) {
     tty.type("@");
@@ -565,13 +570,7 @@ TEST(PtrainTerminal, AStopThatTheKernelDiscardsLeavesTheKeyReadRaw) {
 TEST(PtrainTerminal, KeysSentInABurstBetweenKeyReadsAreNeitherEchoedNorLost) {
   pty_session tty(PROGRAM_PATH);
   ASSERT_TRUE(tty.wait_for_tail(first_prompt)) << tty.screen();
-  tty.type("0 1 1 0\n");
-  ASSERT_TRUE(tty.wait_for_tail("assigned randomly.\r\n"));
-  tty.type("1");
-  ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
-  tty.type("0 0 0\n1\n");
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
-  ASSERT_TRUE(raw_within(tty));
+  ASSERT_NO_FATAL_FAILURE(start_exclusive_or(tty));
   std::size_t shown = tty.screen().size();
   std::string keys(299, 'q');
   keys[150] = '\003';
