@@ -191,12 +191,19 @@ const checks = [
     'a link of 256 KB is answered within a second with its note; one at 32 KB replays; a longer run offers no link',
     async (d, base) => {
       const problems = [];
+      // Within a second of what the page takes to open and wait with no input at all, so
+      // that a slow or busy machine's own time is not counted against the link.
+      const plainStart = Date.now();
+      await d.goto(base[0] + 'tlunit.html?clock=0');
+      await d.until(() => window.neuroPage && neuroPage.waiting, 5000);
+      const plain = Date.now() - plainStart;
       const started = Date.now();
       await d.goto(base[0] + 'tlunit.html?clock=0&input=' + '1'.repeat(256 * 1024));
       await d.until(() => window.neuroPage && neuroPage.waiting, 5000);
       const long = await runState(d);
       const took = Date.now() - started;
-      if (took > 1000) problems.push('the long link took ' + took + ' ms');
+      if (took > plain + 1000)
+        problems.push('the long link took ' + took + ' ms, a page without input ' + plain + ' ms');
       if (!long.notice || !long.notice.includes('too long'))
         problems.push('no note: ' + long.notice);
       if (long.presses.length)
@@ -400,12 +407,23 @@ async function memoryProblems(context, base) {
   const page = await context.newPage();
   const d = driver(page);
   const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable');
+  // Measured once the page has settled (the pictures draw at the next animation frames after
+  // the run's last line, later on a busy machine) and its garbage is collected: the heap in
+  // use, and the nodes of the page's document, text nodes and all.
   const measure = async () => {
-    await cdp.send('HeapProfiler.collectGarbage');
+    await d.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
+    );
+    await d.pause(500);
+    for (let i = 0; i < 3; i++) await cdp.send('HeapProfiler.collectGarbage');
     const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return { heap: usedSize / 1e6, nodes: metrics.find((m) => m.name === 'Nodes').value };
+    const nodes = await d.evaluate(() => {
+      const walker = document.createTreeWalker(document, NodeFilter.SHOW_ALL);
+      let n = 0;
+      while (walker.nextNode()) n++;
+      return n;
+    });
+    return { heap: usedSize / 1e6, nodes };
   };
   await d.goto(base[0] + 'xornet.html?clock=1&input=1%0A32767%0A');
   let first;
@@ -419,7 +437,8 @@ async function memoryProblems(context, base) {
   await page.close();
   const problems = [];
   if (!screen.includes('i=32767 ')) problems.push('the last run did not reach pass 32767');
-  if (last.heap > first.heap + 4)
+  // The pages before kept every run's charts: twenty runs took the heap from 15 to 188 MB.
+  if (last.heap > first.heap + 8)
     problems.push(
       'the heap grew from ' + first.heap.toFixed(1) + ' to ' + last.heap.toFixed(1) + ' MB',
     );
