@@ -149,12 +149,12 @@ key decode_key(key_bytes& in) {
 
 bool byte_read_ahead() { return put_back_byte >= 0; }
 
-std::size_t key_press_length(const unsigned char* bytes, std::size_t length) {
-  if (length == 0) return 0;
+key_press first_key_press(const unsigned char* bytes, std::size_t length) {
+  if (length == 0) return {{27}, 0};
   buffer_bytes in(bytes, length);
   int read_ahead = -1;
-  read_key(in.next(-1), in, read_ahead);
-  return in.taken() - (read_ahead >= 0 ? 1 : 0);
+  key pressed = read_key(in.next(-1), in, read_ahead);
+  return {pressed, in.taken() - (read_ahead >= 0 ? 1 : 0)};
 }
 
 }  // namespace common

@@ -45,11 +45,15 @@ key decode_key(key_bytes& in);
 // True when a byte read ahead of its key waits to begin the next key press.
 bool byte_read_ahead();
 
-// The length of the first key press of bytes that are all there at once (the text that a
-// page's link types), by the same rules: a sequence is taken as far as the bytes go, and
-// Esc as the last byte is a lone Esc.  0 for no bytes.  The byte that waits to begin the
-// next key read is neither read nor changed.
-std::size_t key_press_length(const unsigned char* bytes, std::size_t length);
+// The first key press of bytes that are all there at once (the text that a page's link
+// types), by the same rules: the key and the number of bytes it takes.  A sequence is taken
+// as far as the bytes go, and Esc as the last byte is a lone Esc; no bytes take 0.  The
+// byte that waits to begin the next key read is neither read nor changed.
+struct key_press {
+  key pressed;
+  std::size_t length;
+};
+key_press first_key_press(const unsigned char* bytes, std::size_t length);
 
 }  // namespace common
 

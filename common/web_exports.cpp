@@ -29,37 +29,21 @@ class text_input final : public common::byte_input {
   std::size_t taken_ = 0;
 };
 
-// The bytes of one key press, all there at once.
-class press_bytes final : public common::key_bytes {
- public:
-  press_bytes(const unsigned char* bytes, std::size_t length) : bytes_(bytes), length_(length) {}
-
-  int next(int) override { return taken_ < length_ ? bytes_[taken_++] : none; }
-
- private:
-  const unsigned char* bytes_;
-  std::size_t length_;
-  std::size_t taken_ = 0;
-};
-
 }  // namespace
 
 extern "C" {
 
-// The length of the first key press of the bytes (common::key_press_length).
+// The length of the first key press of the bytes (common::first_key_press).
 std::size_t web_key_press_length(const unsigned char* bytes, std::size_t length) {
-  return common::key_press_length(bytes, length);
+  return common::first_key_press(bytes, length).length;
 }
 
 // The second code of the key that a key press beginning with ESC [ gives: the code of
 // the key table (modifiers dropped), or common::other_key for a sequence the table does
-// not know; -1 for other bytes.  Such a key press never reads a byte ahead of its key, so
-// the decoder is left as it was; while a byte read ahead waits for the run's next key
-// read, which the decoder would take first, the answer is -1 too.
+// not know; -1 for other bytes.
 int web_key_second(const unsigned char* bytes, std::size_t length) {
-  if (length < 2 || bytes[0] != 27 || bytes[1] != '[' || common::byte_read_ahead()) return -1;
-  press_bytes in(bytes, length);
-  return common::decode_key(in).second;
+  if (length < 2 || bytes[0] != 27 || bytes[1] != '[') return -1;
+  return common::first_key_press(bytes, length).pressed.second;
 }
 
 // One "%f" read from the start of the text: whether it stored a value, which goes to

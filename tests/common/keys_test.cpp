@@ -128,7 +128,7 @@ std::vector<std::size_t> press_lengths(const std::string& text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::vector<std::size_t> out;
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t n = common::key_press_length(bytes + at, text.size() - at);
+    std::size_t n = common::first_key_press(bytes + at, text.size() - at).length;
     if (n == 0) break;
     out.push_back(n);
     at += n;
@@ -167,7 +167,7 @@ TEST(Keys, SplittingBytesLeavesTheByteReadAhead) {
   EXPECT_EQ(decode_key(in).code, 27);
   ASSERT_TRUE(common::byte_read_ahead());
   const unsigned char esc_twice[] = {27, 27};
-  EXPECT_EQ(common::key_press_length(esc_twice, 2), 1u);
+  EXPECT_EQ(common::first_key_press(esc_twice, 2).length, 1u);
   EXPECT_TRUE(common::byte_read_ahead());
   EXPECT_EQ(decode_key(in).code, 27);  // the second Esc, kept by the decoder
   EXPECT_TRUE(in.all_read());
