@@ -18,11 +18,8 @@ namespace {
 // The coefficients 1/n! of the Taylor series of e^r, each rounded once to the extended
 // format (every n! up to 20! is an exact double).  The tables of the exponential are made
 // at its first call, so that nothing of them runs before main.
-struct factorials {
-  ext_value inverse[21];
-};
-const factorials& inverse_factorials() {
-  static const factorials table = {{
+const ext_value* inverse_factorials() {
+  static const ext_value table[] = {
       ext_value(1.0),
       ext_value(1.0),
       ext_value(1.0) / ext_value(2.0),
@@ -44,7 +41,7 @@ const factorials& inverse_factorials() {
       ext_value(1.0) / ext_value(6402373705728000.0),
       ext_value(1.0) / ext_value(121645100408832000.0),
       ext_value(1.0) / ext_value(2432902008176640000.0),
-  }};
+  };
   return table;
 }
 
@@ -52,7 +49,7 @@ const factorials& inverse_factorials() {
 // 1 + r (1 + r (1/2 + r (1/6 + ...))).  For |r| below 1 no operation of it can fault, so
 // it works on the values of the format without the checks of ext.
 ext_value taylor(ext_value r, int degree) {
-  const ext_value* c = inverse_factorials().inverse;
+  const ext_value* c = inverse_factorials();
   ext_value p = c[degree];
   for (int n = degree - 1; n >= 0; n--) p = p * r + c[n];
   return p;
@@ -86,7 +83,7 @@ const std::array<ext_value, 32>& two_to_the() {
 // so that most of the products and sums do not wait on one another, where the x87 unit
 // can overlap them; in Horner's form every one waits on the one before.
 ext_value reduced_series(ext_value r) {
-  const ext_value* c = inverse_factorials().inverse;
+  const ext_value* c = inverse_factorials();
   ext_value r2 = r * r;
   ext_value r4 = r2 * r2;
   ext_value low = (c[0] + c[1] * r) + r2 * (c[2] + c[3] * r);

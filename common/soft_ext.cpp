@@ -196,8 +196,7 @@ extended detail::add(extended a, extended b) { return sum(a, b); }
 
 extended detail::subtract(extended a, extended b) {
   if (isnan(b)) return propagate(a, b);
-  b.sign ^= sign_bit;
-  return sum(a, b);
+  return sum(a, negated(b));
 }
 
 extended detail::multiply(extended a, extended b) {

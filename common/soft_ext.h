@@ -90,6 +90,11 @@ COMMON_SOFT_INLINE constexpr extended make(unsigned sign, unsigned exponent,
   return v;
 }
 
+// The value with its sign turned over.
+COMMON_SOFT_INLINE extended negated(extended v) {
+  return make(v.sign ^ sign_bit, v.exponent, v.significand);
+}
+
 // Whether a significand `kept`, with the bits below its last place in `rest` (the first of
 // them at bit 63), rounds up to nearest with ties to even: rest is half or more, and more
 // than half (a bit set below its top one) or kept odd.  Every rounding of the format, and
@@ -292,7 +297,7 @@ COMMON_SOFT_INLINE extended operator+(extended a, extended b) {
 // which keeps its own sign in a difference.
 COMMON_SOFT_INLINE extended operator-(extended a, extended b) {
   if (isnan(b)) return detail::subtract(a, b);
-  return a + detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand);
+  return a + detail::negated(b);
 }
 
 COMMON_SOFT_INLINE extended operator*(extended a, extended b) {
@@ -307,7 +312,7 @@ COMMON_SOFT_INLINE extended short_sum(extended a, extended b) {
   return detail::sum_of(a, b, detail::unfinished());
 }
 COMMON_SOFT_INLINE extended short_difference(extended a, extended b) {
-  return short_sum(a, detail::make(b.sign ^ detail::sign_bit, b.exponent, b.significand));
+  return short_sum(a, detail::negated(b));
 }
 COMMON_SOFT_INLINE extended short_product(extended a, extended b) {
   return detail::product_of(a, b, detail::unfinished());
