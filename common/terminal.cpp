@@ -184,14 +184,26 @@ bool cannot_wait(int number) {
          number == SIGTRAP || number == SIGSYS || number == SIGABRT;
 }
 
-// Every signal that the run handles.
-sigset_t handled_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for_each_ending_signal([&](int number) { sigaddset(&set, number); });
-  sigaddset(&set, SIGTSTP);
-  sigaddset(&set, SIGCONT);
+// Every signal that the run handles, made once, when the handlers are installed.
+const sigset_t& handled_set() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for_each_ending_signal([&](int number) { sigaddset(&s, number); });
+    sigaddset(&s, SIGTSTP);
+    sigaddset(&s, SIGCONT);
+    return s;
+  }();
   return set;
+}
+
+// Calls `f` with every handled signal blocked.
+template <class F>
+void with_signals_blocked(F f) {
+  sigset_t mask_before;
+  sigprocmask(SIG_BLOCK, &handled_set(), &mask_before);
+  f();
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
 void set_blocked(int how, int number) {
@@ -270,21 +282,11 @@ void install_handlers() {
     if (found.sa_handler == SIG_IGN) sigaction(number, &found, nullptr);
     if (number == SIGTSTP) stop_action = action;
   };
-  sigset_t mask_before;
-  sigprocmask(SIG_BLOCK, &action.sa_mask, &mask_before);
-  for_each_ending_signal([&](int number) { install(number, end_by_signal); });
-  install(SIGTSTP, stop_by_signal);
-  install(SIGCONT, continue_after_stop);
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-}
-
-// Calls `f` with every handled signal blocked.
-template <class F>
-void with_signals_blocked(F f) {
-  sigset_t handled = handled_set(), mask_before;
-  sigprocmask(SIG_BLOCK, &handled, &mask_before);
-  f();
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  with_signals_blocked([&] {
+    for_each_ending_signal([&](int number) { install(number, end_by_signal); });
+    install(SIGTSTP, stop_by_signal);
+    install(SIGCONT, continue_after_stop);
+  });
 }
 
 // Puts the terminal's own settings back and leaves the key mode.
@@ -334,8 +336,7 @@ void end_run(int status) {
 }
 
 void end_by_waiting_signal() {
-  sigset_t handled = handled_set();
-  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  sigprocmask(SIG_BLOCK, &handled_set(), nullptr);
   end_by(ending_signal);
 }
 
