@@ -67,6 +67,31 @@ int wait_child(pid_t pid, int ms) {
   }
 }
 
+// In the child, before the program starts: its standard output where `where` says, `file`
+// for output_to::file.
+void redirect_output(output_to where, int file) {
+  int ends[2];
+  switch (where) {
+    case output_to::file:
+      dup2(file, STDOUT_FILENO);
+      break;
+    case output_to::full_disk: {
+      int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      if (full < 0) _exit(127);
+      dup2(full, STDOUT_FILENO);
+      break;
+    }
+    case output_to::closed:
+      close(STDOUT_FILENO);
+      break;
+    case output_to::gone_reader:
+      if (pipe2(ends, O_CLOEXEC) != 0) _exit(127);
+      close(ends[0]);  // a reader that has gone
+      dup2(ends[1], STDOUT_FILENO);
+      break;
+  }
+}
+
 }  // namespace
 
 run_result run_program(const std::string& path, const std::string& input,
@@ -83,24 +108,15 @@ run_result run_program_to(output_to where, const std::string& path, const std::s
   if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
     throw std::runtime_error("could not write the input");
   lseek(in, 0, SEEK_SET);
-  int full = open("/dev/full", O_WRONLY | O_CLOEXEC), pipe_ends[2];
-  if (full < 0 || pipe2(pipe_ends, O_CLOEXEC) != 0)
-    throw std::runtime_error("no /dev/full or pipe");
-  close(pipe_ends[0]);  // a reader that has gone
 
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in, STDIN_FILENO);
-    if (where == output_to::file) dup2(out, STDOUT_FILENO);
-    if (where == output_to::full_disk) dup2(full, STDOUT_FILENO);
-    if (where == output_to::closed) close(STDOUT_FILENO);
-    if (where == output_to::gone_reader) dup2(pipe_ends[1], STDOUT_FILENO);
+    redirect_output(where, out);
     dup2(err, STDERR_FILENO);
     signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
     exec_program(path, clock, arguments);
   }
-  close(full);
-  close(pipe_ends[1]);
   int status = wait_child(pid, seconds * 1000);
   if (status == -1) {
     kill(pid, SIGKILL);
