@@ -7,17 +7,15 @@
 // one of the tests: it runs for minutes.
 //
 //   exhaustive_format [threads]        (8 when none is given)
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
-#include "common/bit_cast.h"
+#include "bench/every_float.h"
 #include "common/format.h"
 
 namespace {
@@ -39,11 +37,6 @@ struct counts {
   std::uint64_t differ[conversion_count] = {};
 };
 
-// The float patterns go out in 4096 blocks, one at a time to whichever thread is free, in
-// an order that strides over all magnitudes, so that differences show from the start:
-// block k * 2531 mod 4096, 2531 being odd and near 4096 over the golden ratio.
-constexpr std::uint64_t blocks = 4096, block = (std::uint64_t(1) << 32) / blocks;
-std::atomic<std::uint64_t> next_block{0};
 std::mutex report;
 
 void report_difference(const conversion& c, float f, const char* fast, std::size_t n,
@@ -54,24 +47,16 @@ void report_difference(const conversion& c, float f, const char* fast, std::size
   std::fflush(stdout);  // as each is found: the run is long
 }
 
-void check_blocks(counts& out) {
+void check_float(counts& out, float f) {
   char fast[common::field_max], general[common::field_max];
-  for (;;) {
-    std::uint64_t index = next_block.fetch_add(1);
-    if (index >= blocks) return;
-    std::uint64_t first = index * 2531 % blocks * block;
-    for (std::uint64_t bits = first; bits < first + block; bits++) {
-      float f = common::bit_cast<float>(static_cast<std::uint32_t>(bits));
-      for (int k = 0; k < conversion_count; k++) {
-        const conversion& c = conversions[k];
-        std::size_t n = common::format_real_fast(fast, f, c.width, c.precision);
-        if (n == 0) continue;
-        out.taken[k]++;
-        std::size_t m = common::format_real_general(general, f, c.width, c.precision);
-        if (n == m && std::memcmp(fast, general, n) == 0) continue;
-        if (out.differ[k]++ < 10) report_difference(c, f, fast, n, general, m);
-      }
-    }
+  for (int k = 0; k < conversion_count; k++) {
+    const conversion& c = conversions[k];
+    std::size_t n = common::format_real_fast(fast, f, c.width, c.precision);
+    if (n == 0) continue;
+    out.taken[k]++;
+    std::size_t m = common::format_real_general(general, f, c.width, c.precision);
+    if (n == m && std::memcmp(fast, general, n) == 0) continue;
+    if (out.differ[k]++ < 10) report_difference(c, f, fast, n, general, m);
   }
 }
 
@@ -84,10 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto start = std::chrono::steady_clock::now();
-  std::vector<counts> per_thread(threads);
-  std::vector<std::thread> running;
-  for (auto& c : per_thread) running.emplace_back(check_blocks, std::ref(c));
-  for (auto& t : running) t.join();
+  std::vector<counts> per_thread = check_every_float<counts>(threads, check_float);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::uint64_t all_taken = 0, all_differ = 0;

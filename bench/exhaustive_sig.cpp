@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -19,9 +18,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/every_float.h"
 #include "common/bit_cast.h"
 #include "common/real.h"
 
@@ -37,33 +36,27 @@ struct counts {
   std::uint64_t undecided = 0;  // given to the reference: a rounding boundary too close
 };
 
-// The float bit patterns come in blocks, taken in turn by the threads.
-constexpr std::uint64_t block = 1 << 16;
-std::atomic<std::uint64_t> next_block{0};
+// A thread's counts, and the first few arguments it left undecided.
+struct tally {
+  counts c;
+  std::vector<float> undecided;
+};
 
-void check_blocks(counts& c, std::vector<float>& undecided) {
-  common::set_up_arithmetic();
-  for (;;) {
-    std::uint64_t start = next_block.fetch_add(block);
-    if (start >= (std::uint64_t(1) << 32)) return;
-    for (std::uint64_t bits = start; bits < start + block; bits++) {
-      float x = common::bit_cast<float>(static_cast<std::uint32_t>(bits));
-      if (!(x >= lower && x <= upper)) continue;
-      c.floats++;
-      float fast;
-      if (!common::detail::fast_sig(x, fast)) {
-        if (std::fabs(x) >= upper)
-          c.outside++;
-        else if (c.undecided++ < 8)
-          undecided.push_back(x);
-        continue;
-      }
-      float reference = common::detail::reference_sig(x);
-      if (common::bit_cast<std::uint32_t>(fast) != common::bit_cast<std::uint32_t>(reference)) {
-        if (c.differ++ < 8)
-          std::printf("differs at %a: fast %a, reference %a\n", x, fast, reference);
-      }
-    }
+void check_float(tally& t, float x) {
+  if (!(x >= lower && x <= upper)) return;
+  counts& c = t.c;
+  c.floats++;
+  float fast;
+  if (!common::detail::fast_sig(x, fast)) {
+    if (std::fabs(x) >= upper)
+      c.outside++;
+    else if (c.undecided++ < 8)
+      t.undecided.push_back(x);
+    return;
+  }
+  float reference = common::detail::reference_sig(x);
+  if (common::bit_cast<std::uint32_t>(fast) != common::bit_cast<std::uint32_t>(reference)) {
+    if (c.differ++ < 8) std::printf("differs at %a: fast %a, reference %a\n", x, fast, reference);
   }
 }
 
@@ -135,22 +128,17 @@ int main(int argc, char** argv) {
   int special_differ = check_special_values();
 
   auto start = std::chrono::steady_clock::now();
-  std::vector<counts> each(threads);
-  std::vector<std::vector<float>> undecided(threads);
-  std::string written = written_on_stderr([&] {
-    std::vector<std::thread> running;
-    for (int t = 0; t < threads; t++)
-      running.emplace_back(check_blocks, std::ref(each[t]), std::ref(undecided[t]));
-    for (std::thread& t : running) t.join();
-  });
+  std::vector<tally> each;
+  std::string written =
+      written_on_stderr([&] { each = check_every_float<tally>(threads, check_float); });
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   counts all;
-  for (const counts& c : each) {
-    all.floats += c.floats;
-    all.differ += c.differ;
-    all.outside += c.outside;
-    all.undecided += c.undecided;
+  for (const tally& t : each) {
+    all.floats += t.c.floats;
+    all.differ += t.c.differ;
+    all.outside += t.c.outside;
+    all.undecided += t.c.undecided;
   }
   std::printf("floats from %a to %a: %llu, differences: %llu\n", lower, upper,
               static_cast<unsigned long long>(all.floats),
@@ -160,8 +148,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(all.outside),
               static_cast<unsigned long long>(all.undecided));
   std::printf("some undecided arguments:");
-  for (const auto& list : undecided)
-    for (float x : list) std::printf(" %a", x);
+  for (const tally& t : each)
+    for (float x : t.undecided) std::printf(" %a", x);
   std::printf("\nwritten on standard error inside the bounds: %zu bytes\n", written.size());
   std::printf("%.1f s with %d threads\n", seconds, threads);
   return all.differ == 0 && special_differ == 0 && written.empty() ? 0 : 1;
