@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,26 +159,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string first_prompt = "Type in the correct response for these inputs 0 0:";
 
-// True once the terminal is in raw mode, within `ms`: the program switches to it only after
-// the text before its key read is out, so a check right after that text races the switch.
-bool raw_within(const pty_session& tty, int ms = 2000) {
+// True once the terminal's local modes of `modes` are those of `wanted`, within `ms`.
+bool local_modes_within(const pty_session& tty, tcflag_t modes, tcflag_t wanted, int ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while ((tty.settings().c_lflag & (ICANON | ECHO | ISIG)) != 0) {
+  while ((tty.settings().c_lflag & modes) != wanted) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }
 
+// True once the terminal is in raw mode, within `ms`: the program switches to it only after
+// the text before its key read is out, so a check right after that text races the switch.
+bool raw_within(const pty_session& tty, int ms = 2000) {
+  return local_modes_within(tty, ICANON | ECHO | ISIG, 0, ms);
+}
+
 // True once the terminal is in line mode with echo again, within `ms`: a number read after a
 // key read puts the settings back when it starts to wait, just after its prompt is out.
 bool line_mode_within(const pty_session& tty, int ms = 2000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while ((tty.settings().c_lflag & (ICANON | ECHO)) != (ICANON | ECHO)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return local_modes_within(tty, ICANON | ECHO, ICANON | ECHO, ms);
 }
 
 // Answers ptrain at the terminal up to the first key read of training, with the responses
@@ -471,19 +470,6 @@ std::vector<pid_t> children_of(pid_t pid) {
   return children;
 }
 
-// True once the process is stopped, within `ms`.
-bool is_stopped(pid_t pid, int ms = 2000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t state = text.rfind(')');
-    if (state != std::string::npos && text.compare(state, 3, ") T") == 0) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 // ptrain as a job of an interactive bash, whose job control stops it, continues it in the
 // background and brings it back: the number reads after that are as at any terminal,
 // echoed and edited, because the settings that the run puts back are the terminal's own,
@@ -543,7 +529,7 @@ TEST(PtrainTerminal, AStopThatTheKernelDiscardsLeavesTheKeyReadRaw) {
   // The handler puts the settings back for the stop and takes raw mode again after it;
   // half a second is time enough for it to have done both.
   tty.signal(SIGTSTP);
-  EXPECT_FALSE(is_stopped(tty.pid(), 500));
+  EXPECT_FALSE(tty.stopped(500));
   ASSERT_TRUE(raw_within(tty));
   // Not 1: random weights, which the clock's seed 12345 makes 0.301, 0.996 and 0.921.
   tty.type("x");
@@ -554,7 +540,7 @@ TEST(PtrainTerminal, AStopThatTheKernelDiscardsLeavesTheKeyReadRaw) {
   tty.type("1\n");
   ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
   tty.signal(SIGTSTP);
-  EXPECT_FALSE(is_stopped(tty.pid(), 500));
+  EXPECT_FALSE(tty.stopped(500));
   ASSERT_TRUE(raw_within(tty));
   tty.type("\003");
   ASSERT_TRUE(tty.wait_for("test inputs 0 1,")) << tty.screen();
