@@ -267,8 +267,7 @@ async function main() {
     args: support.chromiumArgs,
     headless: true,
   });
-  let passed = 0,
-    failed = 0;
+  const tally = support.tally();
   const started = Date.now();
   try {
     for (const s of sessions) {
@@ -307,15 +306,7 @@ async function main() {
       }
       problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
-      if (problems.length === 0) {
-        passed++;
-        console.log('ok      ' + s.name + (s.file ? ' (file://)' : ''));
-      } else {
-        failed++;
-        console.log(
-          'FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '),
-        );
-      }
+      tally.report(s.name + (s.file ? ' (file://)' : ''), problems);
     }
     for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
       const page = await context.newPage();
@@ -329,13 +320,7 @@ async function main() {
       }
       problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
-      if (problems.length === 0) passed++;
-      else failed++;
-      console.log(
-        (problems.length === 0 ? 'ok      ' : 'FAILED  ') +
-          name +
-          problems.map((p) => '\n  ' + p).join(''),
-      );
+      tally.report(name, problems);
     }
   } finally {
     await context.close();
@@ -343,8 +328,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log('browser sessions in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed ? 1 : 0);
+  tally.finish();
 }
 
 main().catch((e) => {
