@@ -289,13 +289,13 @@
   }
 
   // The kinds of picture by program: each a function of the frame's `ui` that gives the
-  // kind's line(), draw() and data(), and input(), message() or partial() where it needs them.
+  // kind's line(), draw() and data(), and input(), message() (given the line that tells of
+  // no stable state) or partial() where it needs them.
   const kinds = {};
 
   window.NeuroPictures = {
     create,
     kinds,
-    NO_STABLE,
     num,
     val,
     finite,
