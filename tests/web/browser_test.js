@@ -206,18 +206,8 @@ const checks = [
       // digit and the rest, ESC O with a digit, Ctrl-Up, Alt-x, and Esc, which ends the run.
       const answers = '0 0 0 1\n1\n0 0 0\n1\n';
       const keys = ['\x1b[[1', '~', '\x1bO1', 'x', '\x1b[1;5A', '\x1bx', '\x1b'];
-      await page.goto(
-        'file://' +
-          site +
-          '/ptrain.html?clock=0&input=' +
-          encodeURIComponent(answers + keys.join('')),
-      );
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
-      const got = await page.evaluate(() => ({
-        screen: neuroPage.transcript(),
-        status: neuroPage.status,
-        presses: neuroPage.presses(),
-      }));
+      const url = 'file://' + site + '/ptrain.html?clock=0&input=';
+      const got = await runInPage(page, url + encodeURIComponent(answers + keys.join('')), []);
       const problems = [];
       const want = [...answers, ...keys];
       if (JSON.stringify(got.presses) !== JSON.stringify(want))
