@@ -206,18 +206,8 @@ const checks = [
       // digit and the rest, ESC O with a digit, Ctrl-Up, Alt-x, and Esc, which ends the run.
       const answers = '0 0 0 1\n1\n0 0 0\n1\n';
       const keys = ['\x1b[[1', '~', '\x1bO1', 'x', '\x1b[1;5A', '\x1bx', '\x1b'];
-      await page.goto(
-        'file://' +
-          site +
-          '/ptrain.html?clock=0&input=' +
-          encodeURIComponent(answers + keys.join('')),
-      );
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
-      const got = await page.evaluate(() => ({
-        screen: neuroPage.transcript(),
-        status: neuroPage.status,
-        presses: neuroPage.presses(),
-      }));
+      const url = 'file://' + site + '/ptrain.html?clock=0&input=';
+      const got = await runInPage(page, url + encodeURIComponent(answers + keys.join('')), []);
       const problems = [];
       const want = [...answers, ...keys];
       if (JSON.stringify(got.presses) !== JSON.stringify(want))
@@ -267,8 +257,7 @@ async function main() {
     args: support.chromiumArgs,
     headless: true,
   });
-  let passed = 0,
-    failed = 0;
+  const tally = support.tally();
   const started = Date.now();
   try {
     for (const s of sessions) {
@@ -307,15 +296,7 @@ async function main() {
       }
       problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
-      if (problems.length === 0) {
-        passed++;
-        console.log('ok      ' + s.name + (s.file ? ' (file://)' : ''));
-      } else {
-        failed++;
-        console.log(
-          'FAILED  ' + s.name + (s.file ? ' (file://)' : '') + '\n  ' + problems.join('\n  '),
-        );
-      }
+      tally.report(s.name + (s.file ? ' (file://)' : ''), problems);
     }
     for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
       const page = await context.newPage();
@@ -329,13 +310,7 @@ async function main() {
       }
       problems.push(...errors.map((e) => 'page error: ' + e));
       await page.close();
-      if (problems.length === 0) passed++;
-      else failed++;
-      console.log(
-        (problems.length === 0 ? 'ok      ' : 'FAILED  ') +
-          name +
-          problems.map((p) => '\n  ' + p).join(''),
-      );
+      tally.report(name, problems);
     }
   } finally {
     await context.close();
@@ -343,8 +318,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log('browser sessions in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed ? 1 : 0);
+  tally.finish();
 }
 
 main().catch((e) => {

@@ -13,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { runNative } = require('./support');
+const support = require('./support');
 
 const [site, native] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const browserPath = process.env.FIREFOX || '/usr/bin/firefox-esr';
@@ -54,8 +54,7 @@ async function main() {
     userDataDir: profile,
     timeout: 30000,
   });
-  let passed = 0,
-    failed = 0;
+  const tally = support.tally();
   try {
     // One page for every session: Firefox ends the session when its last page closes.
     const page = await browser.newPage();
@@ -82,7 +81,7 @@ async function main() {
           status: neuroPage.status,
           presses: neuroPage.presses(),
         }));
-        const want = await runNative(native, s.program, s.clock, got.presses);
+        const want = await support.runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen) problems.push('the screens differ from the native run');
         if (got.status !== want.status || got.status !== 0)
           problems.push('status ' + got.status + ', native ' + want.status);
@@ -91,21 +90,13 @@ async function main() {
       } catch (e) {
         problems.push(String(e.stack || e));
       }
-      if (problems.length === 0) passed++;
-      else failed++;
-      console.log(
-        (problems.length ? 'FAILED  ' : 'ok      ') +
-          s.program +
-          ' from file:// in Firefox' +
-          problems.map((p) => '\n  ' + p).join(''),
-      );
+      tally.report(s.program + ' from file:// in Firefox', problems);
     }
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed ? 1 : 0);
+  tally.finish();
 }
 
 main().catch((e) => {

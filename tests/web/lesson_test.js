@@ -660,20 +660,8 @@ async function main() {
   const server = await support.serve(site);
   const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
   const b = await launch();
-  let passed = 0,
-    failed = 0;
-  const report = (name, problems) => {
-    if (problems.length) failed++;
-    else passed++;
-    console.log(
-      (problems.length ? 'FAILED  ' : 'ok      ') +
-        name +
-        ' (' +
-        browserName +
-        ')' +
-        problems.map((p) => '\n  ' + (p.length > 600 ? p.slice(0, 600) + '...' : p)).join(''),
-    );
-  };
+  const tally = support.tally({ clip: 600 });
+  const report = (name, problems) => tally.report(name + ' (' + browserName + ')', problems);
   const started = Date.now();
   try {
     if (browserName === 'chromium')
@@ -711,8 +699,7 @@ async function main() {
     fs.rmSync(b.profile, { recursive: true, force: true });
   }
   console.log('lesson checks in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed ? 1 : 0);
+  tally.finish();
 }
 
 main().catch((e) => {

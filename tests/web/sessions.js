@@ -307,4 +307,4 @@ const sessions = [
   },
 ];
 
-module.exports = { sessions, type, enter };
+module.exports = { sessions };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the tests of the pages share: the native program typed at on a pseudo-terminal, and
-// how much of a screenshot is drawn.
+// What the tests of the pages share: the native program typed at on a pseudo-terminal, a
+// static server, how much of a screenshot is drawn, and the tally of a test's checks.
 'use strict';
 
 const fs = require('fs');
@@ -110,4 +110,29 @@ const chromiumArgs = [
   ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
 ];
 
-module.exports = { runNative, inked, serve, programs, chromiumArgs };
+// The tally of a test's checks: report(name, problems) prints "ok      NAME", or
+// "FAILED  NAME" and each problem on a line of its own, indented two spaces (cut at CLIP
+// characters, where given); finish() prints the counts and ends the test, failed if a check
+// failed.
+function tally({ clip = Infinity } = {}) {
+  let passed = 0,
+    failed = 0;
+  const cut = (p) => (p.length > clip ? p.slice(0, clip) + '...' : p);
+  return {
+    report(name, problems) {
+      if (problems.length) failed++;
+      else passed++;
+      console.log(
+        (problems.length ? 'FAILED  ' : 'ok      ') +
+          name +
+          problems.map((p) => '\n  ' + cut(p)).join(''),
+      );
+    },
+    finish() {
+      console.log(passed + ' passed, ' + failed + ' failed');
+      process.exit(failed ? 1 : 0);
+    },
+  };
+}
+
+module.exports = { runNative, inked, serve, programs, chromiumArgs, tally };

@@ -131,18 +131,32 @@
         const text = lines.filter(Boolean).join('\n');
         if (fig.note.textContent !== text) fig.note.textContent = text;
       },
-      // A uPlot chart of the series in the figure, empty until setData, 220 pixels high
-      // and as wide as the figure allows, resized with the page.
+      // A uPlot chart of the series in the figure, 220 pixels high and as wide as the
+      // figure allows, resized with the page: show(count, data) makes it when first drawn
+      // (the figure has its width then), and gives it data() whenever the count of what
+      // it shows has changed.
       chart(fig, options) {
-        const width = chartWidth(fig.art);
-        fig.art.textContent = '';
-        const plot = new uPlot(
-          Object.assign({ width, height: 220, cursor: { drag: { x: false, y: false } } }, options),
-          options.series.map(() => []),
-          fig.art,
-        );
-        plots.push(plot);
-        return plot;
+        let plot = null,
+          shown = -1;
+        return function show(count, data) {
+          if (!plot) {
+            const width = chartWidth(fig.art);
+            fig.art.textContent = '';
+            plot = new uPlot(
+              Object.assign(
+                { width, height: 220, cursor: { drag: { x: false, y: false } } },
+                options,
+              ),
+              options.series.map(() => []),
+              fig.art,
+            );
+            plots.push(plot);
+          }
+          if (count !== shown) {
+            shown = count;
+            plot.setData(data());
+          }
+        };
       },
       // The program's module, whose rules read what was typed.
       module,
@@ -275,13 +289,13 @@
   }
 
   // The kinds of picture by program: each a function of the frame's `ui` that gives the
-  // kind's line(), draw() and data(), and input(), message() or partial() where it needs them.
+  // kind's line(), draw() and data(), and input(), message() (given the line that tells of
+  // no stable state) or partial() where it needs them.
   const kinds = {};
 
   window.NeuroPictures = {
     create,
     kinds,
-    NO_STABLE,
     num,
     val,
     finite,

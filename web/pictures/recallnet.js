@@ -4,7 +4,7 @@
 (function (pictures) {
   'use strict';
 
-  const { NO_STABLE, el, label, svgRoot, ints } = pictures;
+  const { el, label, svgRoot, ints } = pictures;
 
   // data: {stored: [A, B, C] (each the eight elements as echoed), test: [8] | null,
   //        updates: [[s1, ..., s8, unit], ...] (the states shown after each update and the
@@ -38,8 +38,8 @@
           settle(m);
         }
       },
-      message(s) {
-        if (NO_STABLE.test(s)) unstable = true;
+      message() {
+        unstable = true;
       },
       // The final pattern ends without a line end: read it as soon as all eight are there.
       partial(s) {

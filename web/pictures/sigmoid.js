@@ -9,30 +9,21 @@
   function sigmoid(ui) {
     const fig = ui.figure('The logistic function of k·x, from the printed rows');
     const d = { rows: [] };
-    let plot = null,
-      drawn = -1;
+    const chart = ui.chart(fig, {
+      series: [{ label: 'x' }, { label: 'OUT', stroke: '#1f6feb', width: 2, points: { size: 6 } }],
+      scales: { x: { time: false, range: [-5, 5] }, y: { range: [0, 1] } },
+      axes: [{ label: 'x' }, { label: 'OUT' }],
+    });
     return {
       line(s) {
         const m = /IN=\s*(\S+) OUT=\s*(\S+) \|/.exec(s);
         if (m) d.rows.push([num(m[1]), num(m[2])]);
       },
       draw() {
-        if (!plot)
-          plot = ui.chart(fig, {
-            series: [
-              { label: 'x' },
-              { label: 'OUT', stroke: '#1f6feb', width: 2, points: { size: 6 } },
-            ],
-            scales: { x: { time: false, range: [-5, 5] }, y: { range: [0, 1] } },
-            axes: [{ label: 'x' }, { label: 'OUT' }],
-          });
-        if (drawn !== d.rows.length) {
-          drawn = d.rows.length;
-          plot.setData([
-            d.rows.map((r) => val(r[0])),
-            d.rows.map((r) => (finite(r[1]) ? r[1] : null)),
-          ]);
-        }
+        chart(d.rows.length, () => [
+          d.rows.map((r) => val(r[0])),
+          d.rows.map((r) => (finite(r[1]) ? r[1] : null)),
+        ]);
         const notes = [ui.afterOverflow(': the output there is 0 as printed.')];
         if (d.rows.some((r) => !finite(r[1])))
           notes.push('Outputs that are not finite are left out.');

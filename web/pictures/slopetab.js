@@ -11,8 +11,33 @@
   function slopetab(ui) {
     const fig = ui.figure('Slope of the logistic function: estimated and closed form');
     const d = { h: null, rows: [] };
-    let plot = null,
-      drawn = -1;
+    const chart = ui.chart(fig, {
+      series: [
+        { label: 'x' },
+        { label: 'increase/h', stroke: '#d1242f', width: 2, points: { size: 5 } },
+        {
+          label: 'OUT·(1−OUT)',
+          stroke: '#1f6feb',
+          width: 2,
+          dash: [6, 4],
+          points: { size: 5 },
+        },
+        {
+          label: 'difference',
+          stroke: '#8250df',
+          fill: 'rgba(130,80,223,0.18)',
+          scale: 'd',
+          width: 1,
+          points: { show: false },
+        },
+      ],
+      scales: { x: { time: false, range: [-5, 5] } },
+      axes: [
+        { label: 'x' },
+        { label: 'slope' },
+        { scale: 'd', side: 1, label: 'difference', grid: { show: false } },
+      ],
+    });
     return {
       line(s) {
         let m;
@@ -23,42 +48,13 @@
           d.rows.push([num(m[1]), num(m[2]), num(m[3]), num(m[4])]);
       },
       draw() {
-        if (!plot)
-          plot = ui.chart(fig, {
-            series: [
-              { label: 'x' },
-              { label: 'increase/h', stroke: '#d1242f', width: 2, points: { size: 5 } },
-              {
-                label: 'OUT·(1−OUT)',
-                stroke: '#1f6feb',
-                width: 2,
-                dash: [6, 4],
-                points: { size: 5 },
-              },
-              {
-                label: 'difference',
-                stroke: '#8250df',
-                fill: 'rgba(130,80,223,0.18)',
-                scale: 'd',
-                width: 1,
-                points: { show: false },
-              },
-            ],
-            scales: { x: { time: false, range: [-5, 5] } },
-            axes: [
-              { label: 'x' },
-              { label: 'slope' },
-              { scale: 'd', side: 1, label: 'difference', grid: { show: false } },
-            ],
-          });
-        if (drawn !== d.rows.length) {
-          drawn = d.rows.length;
+        chart(d.rows.length, () => {
           const f = (k) => d.rows.map((r) => (finite(r[k]) ? r[k] : null));
           const diff = d.rows.map((r) =>
             finite(r[2]) && finite(r[3]) ? +(r[2] - r[3]).toFixed(4) : null,
           );
-          plot.setData([d.rows.map((r) => val(r[0])), f(2), f(3), diff]);
-        }
+          return [d.rows.map((r) => val(r[0])), f(2), f(3), diff];
+        });
         const notes = d.rows.length
           ? ['Shaded: increase/h − OUT·(1−OUT), on the scale at the right.']
           : [];

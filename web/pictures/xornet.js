@@ -21,9 +21,28 @@
       ms = [],
       stop = [];
     const w = {};
-    let plot = null,
-      drawn = -1,
-      netDrawn = false,
+    const errChart = ui.chart(errFig, {
+      series: [
+        { label: 'pass' },
+        {
+          label: 'mse',
+          stroke: '#1f6feb',
+          width: 1.5,
+          points: { show: false },
+          spanGaps: false,
+        },
+        {
+          label: 'stop at',
+          stroke: '#999',
+          dash: [4, 4],
+          width: 1,
+          points: { show: false },
+        },
+      ],
+      scales: { x: { time: false }, y: { distr: 3, range: logRange } },
+      axes: [{ label: 'pass' }, { label: 'mse' }],
+    });
+    let netDrawn = false,
       undrawable = 0;
     return {
       line(s) {
@@ -51,32 +70,7 @@
         }
       },
       draw() {
-        if (!plot)
-          plot = ui.chart(errFig, {
-            series: [
-              { label: 'pass' },
-              {
-                label: 'mse',
-                stroke: '#1f6feb',
-                width: 1.5,
-                points: { show: false },
-                spanGaps: false,
-              },
-              {
-                label: 'stop at',
-                stroke: '#999',
-                dash: [4, 4],
-                width: 1,
-                points: { show: false },
-              },
-            ],
-            scales: { x: { time: false }, y: { distr: 3, range: logRange } },
-            axes: [{ label: 'pass' }, { label: 'mse' }],
-          });
-        if (drawn !== xs.length) {
-          drawn = xs.length;
-          plot.setData([xs, ms, stop]);
-        }
+        errChart(xs.length, () => [xs, ms, stop]);
         const errNotes = [];
         if (undrawable)
           errNotes.push(
