@@ -58,6 +58,7 @@ int error_number(DWORD error) {
       return EBADF;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     default:
       return EIO;
@@ -192,25 +193,33 @@ void finish(int status) {
   }
 }
 
-// A return from main (whose status is 0 in every program): what standard output holds
-// written out, then the end of the run.
-void at_normal_end() {
+// A return from main: what standard output holds written out, then the end of the run.
+void at_normal_end(int status) {
   if (write_out != nullptr) write_out();
   if (ending_by_event) end_by_event();  // came while it was written out
-  finish(0);
+  finish(status);
 }
 
 }  // namespace
+
+// The C run-time starts main through this function (the build links the programs with
+// --wrap=main), which sees the status that main returns: Windows' C library hands no
+// function at the exit the status, as on_exit does elsewhere.
+extern "C" int __real_main(int argc, char** argv, char** envp);
+extern "C" int __wrap_main(int argc, char** argv, char** envp) {
+  int status = __real_main(argc, argv, envp);
+  at_normal_end(status);
+  return status;
+}
 
 void start_platform(const char* program, bool (*write_out_held)()) {
   program_name = program;
   write_out = write_out_held;
   output_was_console = is_console(output_handle());
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
-                  0, FALSE, DUPLICATE_SAME_ACCESS);
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
   set_up_output_mode();
   SetConsoleCtrlHandler(on_console_event, TRUE);
-  std::atexit(at_normal_end);
 }
 
 void end_run(int status) {
@@ -247,19 +256,20 @@ namespace {
 
 // A key without a character, as the bytes that a terminal sends for it; the key decoder
 // turns them into 0 and the key's second code.  Keys that a terminal sends nothing for
-// (Shift, Ctrl, Alt, the lock keys) give nothing.
+// (Shift, Ctrl, Alt, the lock keys) give nothing.  Esc comes with its character 27 from
+// Windows' console, and without one from Wine's console at a terminal.
 struct key_sequence {
   WORD key;
   const char* bytes;
 };
 
 constexpr key_sequence sequences[] = {
-    {VK_UP, "\033[A"},     {VK_DOWN, "\033[B"},   {VK_RIGHT, "\033[C"},  {VK_LEFT, "\033[D"},
-    {VK_HOME, "\033[H"},   {VK_END, "\033[F"},    {VK_INSERT, "\033[2~"}, {VK_DELETE, "\033[3~"},
-    {VK_PRIOR, "\033[5~"}, {VK_NEXT, "\033[6~"},  {VK_F1, "\033OP"},     {VK_F2, "\033OQ"},
-    {VK_F3, "\033OR"},     {VK_F4, "\033OS"},     {VK_F5, "\033[15~"},   {VK_F6, "\033[17~"},
-    {VK_F7, "\033[18~"},   {VK_F8, "\033[19~"},   {VK_F9, "\033[20~"},   {VK_F10, "\033[21~"},
-    {VK_F11, "\033[23~"},  {VK_F12, "\033[24~"},
+    {VK_ESCAPE, "\033"},    {VK_UP, "\033[A"},     {VK_DOWN, "\033[B"},  {VK_RIGHT, "\033[C"},
+    {VK_LEFT, "\033[D"},    {VK_HOME, "\033[H"},   {VK_END, "\033[F"},   {VK_INSERT, "\033[2~"},
+    {VK_DELETE, "\033[3~"}, {VK_PRIOR, "\033[5~"}, {VK_NEXT, "\033[6~"}, {VK_F1, "\033OP"},
+    {VK_F2, "\033OQ"},      {VK_F3, "\033OR"},     {VK_F4, "\033OS"},    {VK_F5, "\033[15~"},
+    {VK_F6, "\033[17~"},    {VK_F7, "\033[18~"},   {VK_F8, "\033[19~"},  {VK_F9, "\033[20~"},
+    {VK_F10, "\033[21~"},   {VK_F11, "\033[23~"},  {VK_F12, "\033[24~"},
 };
 
 // The bytes of the console's key presses, the way a terminal would send them: a character
