@@ -86,11 +86,22 @@ class Console:
         return True
 
     def waits(self, seconds=0.5):
-        """True when the program shows nothing more for a while and still runs."""
-        before = self.shown
+        """True when the screen shows nothing more for a while and the program still runs."""
+        before = self.text()
         while self._read(seconds):
             pass
-        return self.shown == before and not self.ended(0)
+        return self.text() == before and not self.ended(0)
+
+    def wait_for_console(self, seconds=10):
+        """Waits until Wine's console host has the terminal in its own raw mode, in which it
+        reads and echoes the keys itself: what is typed before that, the terminal's line
+        discipline would take."""
+        end = time.monotonic() + seconds
+        while termios.tcgetattr(self.master)[3] & termios.ICANON:
+            if time.monotonic() >= end:
+                return False
+            self._read(0.01)
+        return True
 
     def ended(self, seconds=10):
         end = time.monotonic() + seconds
@@ -132,6 +143,7 @@ class ConsoleTest(unittest.TestCase):
     def start(self, name, output=None):
         console = Console(name, output)
         self.addCleanup(console.close)
+        self.assertTrue(console.wait_for_console(), console.text())
         return console
 
     def expect_cursor_after(self, console, text):

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The Wine of the windows build's tests, in the prefix WINEPREFIX (a folder of the build):
 #
-#   wine_prefix.sh start   makes the prefix (once) and starts its server, which stays up
+#   wine_prefix.sh start   makes the prefix (the first time) and starts its server, which stays up
 #                          while the tests run and 60 s after its last program ends
 #   wine_prefix.sh stop    ends the server
 #
@@ -17,7 +17,9 @@ case ${1:-} in
     # The server and the services that the start of the prefix starts stay up after this
     # script: none of them may hold the test's output open.
     wineserver -p 60 < /dev/null > /dev/null 2>&1
-    /usr/lib/wine/wine64 wineboot -i < /dev/null > /dev/null 2>&1
+    # Starts the services of the prefix (making the prefix the first time), which would
+    # otherwise start with the first program and hold its output open.
+    "$(dirname "$0")/../support/under_wine" wineboot -i < /dev/null > /dev/null 2>&1
     ;;
   stop)
     wineserver -k 2> /dev/null || true
