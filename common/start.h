@@ -10,7 +10,11 @@
 // holds.  A main includes this header after the C and C++ headers and the suite's others
 // (the format check sorts it there), so the check sees whatever they brought in.
 #if defined(EOF) || defined(RAND_MAX)
-#error "<cstdio> or <cstdlib> (perhaps through another header) declares the C library's puts, printf, scanf, fputc, rand and srand, beside which a main's plain calls of the suite's cannot be told apart: leave that header out of the main, and use what it offers from a file of common/ or assign/"
+static_assert(false,
+              "<cstdio> or <cstdlib> (perhaps through another header) declares the C "
+              "library's puts, printf, scanf, fputc, rand and srand, beside which a main's "
+              "plain calls of the suite's cannot be told apart: leave that header out of the "
+              "main, and use what it offers from a file of common/ or assign/");
 #endif
 
 namespace common {
