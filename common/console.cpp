@@ -14,10 +14,11 @@ namespace {
 // ---- Standard output -------------------------------------------------------------------
 //
 // Every operation that writes is one output call of the platform's (terminal.h), which
-// holds the text and writes it: the call appends its text behind what standard output
+// holds the text and writes it out.  The console only appends to what standard output
 // holds, a room of one block at a time.
 
-void emit(const char* text, std::size_t length) {
+// Appends the text behind what standard output holds.
+void append(const char* text, std::size_t length) {
   while (length > 0) {
     std::size_t part = length < output_room_size ? length : output_room_size;
     char* room = output_room();
@@ -29,9 +30,9 @@ void emit(const char* text, std::size_t length) {
 }
 
 // Formatted text on its way into what standard output holds.
-class output_text final : public text_out {
+class standard_output_text final : public text_out {
  public:
-  void write(const char* text, std::size_t length) override { emit(text, length); }
+  void write(const char* text, std::size_t length) override { append(text, length); }
 };
 
 // ---- Standard input --------------------------------------------------------------------
@@ -111,8 +112,8 @@ void report_error(const char* line) {
 
 void puts(const char* text) {
   begin_output();
-  emit(text, std::strlen(text));
-  emit("\n", 1);
+  append(text, std::strlen(text));
+  append("\n", 1);
   end_output();
 }
 
@@ -129,7 +130,7 @@ void end_printf(char* end) {
 
 void print(const char* format_text, const print_arg* values, std::size_t count) {
   begin_output();
-  output_text out;
+  standard_output_text out;
   format(out, format_text, values, count);
   end_output();
 }
@@ -137,7 +138,7 @@ void print(const char* format_text, const print_arg* values, std::size_t count) 
 void fputc(int c, output_stream) {
   begin_output();
   char byte = static_cast<char>(c);
-  emit(&byte, 1);
+  append(&byte, 1);
   end_output();
 }
 
@@ -180,7 +181,7 @@ void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
   if (output_is_terminal()) {
     begin_output();
-    emit("\033[H\033[2J", 7);
+    append("\033[H\033[2J", 7);
     end_output();
   }
 }

@@ -24,7 +24,7 @@ namespace common {
 namespace {
 
 // Whether standard output is the page's terminal, found at the start of the run.
-bool output_to_terminal = false;
+bool output_was_terminal = false;
 
 constinit held_output held;
 
@@ -49,7 +49,7 @@ void at_end() {
 // terminal, where standard output holds nothing.  Its writes do not fail, and no output
 // call is ever interrupted.
 void start_platform(const char*) {
-  output_to_terminal = web_is_terminal(1) == 1;
+  output_was_terminal = web_is_terminal(1) == 1;
   std::atexit(at_end);
 }
 
@@ -67,7 +67,7 @@ std::int64_t clock_seconds() {
   return static_cast<std::int64_t>(seconds);
 }
 
-bool output_is_terminal() { return output_to_terminal; }
+bool output_is_terminal() { return output_was_terminal; }
 
 void begin_output() {}
 
@@ -78,7 +78,7 @@ void output_added(char* end) { held.added(end, write_to_output); }
 void write_out() { held.write_out(write_to_output); }
 
 void end_output() {
-  if (output_to_terminal) write_out();
+  if (output_was_terminal) write_out();
 }
 
 void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
