@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "common/keys.h"
 #include "common/numread.h"
 #include "common/terminal.h"
 
