@@ -19,10 +19,10 @@ namespace common {
 
 // Sets the platform up for a run of the program `name`, before anything else of the run:
 // - a write to a pipe whose reader has gone fails quietly instead of ending the run;
-// - a signal that ends the run (Ctrl-C, a hang-up, kill, the window closing) writes out
-//   what standard output holds and puts the terminal's settings back first, then ends the
-//   run by that signal; landing inside an output call, it waits for the call's end, so
-//   that what is written out is whole;
+// - a signal that ends the run (Ctrl-C, Ctrl-Break, a hang-up, kill, the window closing)
+//   writes out what standard output holds and puts the terminal's settings back first,
+//   then ends the run by that signal; landing inside an output call, it waits for the
+//   call's end, so that what is written out is whole;
 // - the return from main ends the run as end_run does, with main's status.
 void start_platform(const char* name);
 
@@ -49,6 +49,7 @@ std::int64_t clock_seconds();
 // The room behind what standard output holds, in bytes: one block.
 constexpr std::size_t output_room_size = 8192;
 
+// Whether standard output is a terminal, as it was at the start of the run.
 bool output_is_terminal();
 
 // Begins an output call.  A signal that ends the run waits from here to end_output.
@@ -73,6 +74,7 @@ void write_error(const char* text);
 
 // ---- Standard input -----------------------------------------------------------------------
 
+// Whether standard input is a terminal: only then are keys read in the key mode.
 bool input_is_terminal();
 
 // Reads what standard input has, up to `capacity` bytes, waiting for at least one;
@@ -91,8 +93,9 @@ std::size_t read_input(char* buffer, std::size_t capacity);
 void enter_key_mode();
 void leave_key_mode();
 
-// In the key mode: the next byte typed, waiting at most wait_ms milliseconds (forever when
-// wait_ms < 0); key_bytes::none when none came, key_bytes::gone when the terminal is gone.
+// In the key mode: the next byte typed (0 to 255), waiting at most wait_ms milliseconds
+// (forever when wait_ms < 0); key_bytes::none when none came, key_bytes::gone when the
+// terminal is gone.
 int read_key_byte(int wait_ms);
 
 }  // namespace common
