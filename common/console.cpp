@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "common/console.h"
 
-#include <atomic>
 #include <cassert>
-#include <csignal>
 #include <cstring>
 
+#include "common/keys.h"
 #include "common/numread.h"
 #include "common/terminal.h"
 
@@ -14,76 +13,28 @@ namespace common {
 namespace {
 
 // ---- Standard output -------------------------------------------------------------------
+//
+// Every operation that writes is one output call of the platform's (terminal.h), which
+// holds the text and writes it out.  The console only appends to what standard output
+// holds, a room of one block at a time.
 
-// Whether standard output is a terminal, found at the first write.
-enum class output_mode { unknown, terminal, redirected };
-output_mode mode = output_mode::unknown;
-
-// What a call has written and, when output is redirected, what earlier calls wrote, until
-// a block of 8 KiB is full, which goes out in one write, or the run ends.  Behind the
-// block lies room for the whole text of a printf call, which writes its text and its
-// fields straight in; between calls less than a block is held.
-constexpr std::size_t block_size = 8192;
-char block[2 * block_size];
-std::size_t held = 0;
-
-bool to_terminal() {
-  if (mode == output_mode::unknown)
-    mode = output_is_terminal() ? output_mode::terminal : output_mode::redirected;
-  return mode == output_mode::terminal;
-}
-
-void write_held() {
-  write_output(block, held);
-  held = 0;
-}
-
-// An output call in progress, from its first copy into the block to its last write, and
-// whether a signal that ends the run came meanwhile: the signal waits for the end of the
-// call, so that what is written out is whole, neither torn nor written twice.
-volatile std::sig_atomic_t in_call = 0;
-volatile std::sig_atomic_t signal_waits = 0;
-
-void begin_call() {
-  in_call = 1;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-void end_call() {
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  in_call = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (signal_waits) {
-    in_call = 1;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    write_held();
-    end_by_waiting_signal();
-  }
-}
-
-void emit(const char* text, std::size_t length) {
+// Appends the text behind what standard output holds.
+void append(const char* text, std::size_t length) {
   while (length > 0) {
-    std::size_t part = length < block_size - held ? length : block_size - held;
-    std::memcpy(block + held, text, part);
-    held += part;
+    std::size_t part = length < output_room_size ? length : output_room_size;
+    char* room = output_room();
+    std::memcpy(room, text, part);
+    output_added(room + part);
     text += part;
     length -= part;
-    if (held == block_size) write_held();
   }
 }
 
-// Formatted text on its way into the block.
-class output_text final : public text_out {
+// Formatted text on its way into what standard output holds.
+class standard_output_text final : public text_out {
  public:
-  void write(const char* text, std::size_t length) override { emit(text, length); }
+  void write(const char* text, std::size_t length) override { append(text, length); }
 };
-
-// The end of one call: on a terminal its text goes out at once, in one write, so that a
-// prompt is on the screen before the program waits.
-void end_of_call() {
-  if (to_terminal()) write_held();
-  end_call();
-}
 
 // ---- Standard input --------------------------------------------------------------------
 
@@ -107,6 +58,7 @@ class standard_input final : public byte_input {
  private:
   bool refill() {
     if (ended_) return false;
+    leave_key_mode();  // a number read takes a line of the terminal's own line input
     do {
       length_ = read_input(line_buffer, sizeof line_buffer);
       next_ = 0;
@@ -152,61 +104,43 @@ int key_from_input() {
 
 }  // namespace
 
-bool write_out() {
-  if (in_call) {
-    signal_waits = 1;
-    return false;
-  }
-  in_call = 1;
-  write_held();
-  in_call = 0;
-  return true;
-}
-
 void report_error(const char* line) {
-  begin_call();
-  write_held();
+  begin_output();
+  write_out();
   write_error(line);
-  end_call();
+  end_output();
 }
-
-void write_message(const char* line) { write_error(line); }
 
 void puts(const char* text) {
-  begin_call();
-  emit(text, std::strlen(text));
-  emit("\n", 1);
-  end_of_call();
+  begin_output();
+  append(text, std::strlen(text));
+  append("\n", 1);
+  end_output();
 }
 
-char* output_room(std::size_t length) {
-  if (length > block_size) return nullptr;
-  begin_call();
-  return block + held;
+char* begin_printf(std::size_t length) {
+  if (length > output_room_size) return nullptr;
+  begin_output();
+  return output_room();
 }
 
-void output_written(char* end) {
-  held = static_cast<std::size_t>(end - block);
-  if (held >= block_size) {
-    write_output(block, block_size);
-    held -= block_size;
-    std::memmove(block, block + block_size, held);
-  }
-  end_of_call();
+void end_printf(char* end) {
+  output_added(end);
+  end_output();
 }
 
 void print(const char* format_text, const print_arg* values, std::size_t count) {
-  begin_call();
-  output_text out;
+  begin_output();
+  standard_output_text out;
   format(out, format_text, values, count);
-  end_of_call();
+  end_output();
 }
 
 void fputc(int c, output_stream) {
-  begin_call();
+  begin_output();
   char byte = static_cast<char>(c);
-  emit(&byte, 1);
-  end_of_call();
+  append(&byte, 1);
+  end_output();
 }
 
 void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
@@ -214,6 +148,16 @@ void scanf(read_format<int16>, int16* target) { read_int(input, *target); }
 void scanf(read_format<float>, float* target) { read_real(input, *target); }
 
 namespace {
+
+// ---- Key reads -------------------------------------------------------------------------
+
+// The bytes of the terminal in the key mode, as the platform gives them.
+class terminal_bytes final : public key_bytes {
+ public:
+  int next(int wait_ms) override { return read_key_byte(wait_ms); }
+};
+
+constinit key_decoder decoder;
 
 // The second code of a key without a character, delivered by the next key read.
 int pending_second_code = -1;
@@ -227,17 +171,19 @@ int getch() {
     return code;
   }
   if (!input_is_terminal()) return key_from_input();
-  key k = read_terminal_key();
+  enter_key_mode();
+  terminal_bytes bytes;
+  key k = decoder.read(bytes);
   pending_second_code = k.second;
   return k.code;
 }
 
 void clrscr() {
   // ESC [ H puts the cursor top left, ESC [ 2 J blanks the screen.
-  if (to_terminal()) {
-    begin_call();
-    emit("\033[H\033[2J", 7);
-    end_of_call();
+  if (output_is_terminal()) {
+    begin_output();
+    append("\033[H\033[2J", 7);
+    end_output();
   }
 }
 

@@ -51,11 +51,12 @@ class print_format {
   split_format<sizeof...(Values)> split_;
 };
 
-// Room for `length` more bytes behind what standard output holds; null when a call's text
-// may be longer than the room that is always there.
-char* output_room(std::size_t length);
-// Ends a call that wrote its text into the room, up to `end`.
-void output_written(char* end);
+// Begins the output call of a printf whose text is at most `length` bytes long and returns
+// the room for it behind what standard output holds; null when the text may be longer than
+// the room that is always there.
+char* begin_printf(std::size_t length);
+// Ends the call, whose text was written into the room up to `end`.
+void end_printf(char* end);
 
 // Writes the format with each conversion replaced by the next value, piece by piece: for a
 // call that one block cannot hold.
@@ -85,12 +86,12 @@ template <class... Values>
 [[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format,
                                           Values... values) {
   const print_arg args[] = {print_arg(values)..., print_arg(0)};
-  char* out = output_room(format.pieces().longest);
+  char* out = begin_printf(format.pieces().longest);
   if (out == nullptr) {
     print(format.text(), args, sizeof...(Values));
     return;
   }
-  output_written(write_formatted(out, format, args));
+  end_printf(write_formatted(out, format, args));
 }
 
 // The stream argument of fputc: output goes to standard output only.
@@ -125,18 +126,9 @@ int getch();
 // not a terminal.
 void clrscr();
 
-// Writes out what standard output holds and returns true; returns false, writing nothing,
-// when an output call is in progress: a signal that ends the run then waits for the end of
-// that call.  The platform calls it at such a signal and at the end of the run.
-bool write_out();
-
 // Writes out what standard output holds, then the line on standard error, so that a report
 // follows everything the run wrote before it.
 void report_error(const char* line);
-
-// Writes the line on standard error at once, as an unbuffered stream does: standard output
-// keeps what it holds, for a message after which the run goes on.
-void write_message(const char* line);
 
 }  // namespace common
 

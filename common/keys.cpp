@@ -116,15 +116,6 @@ key read_key(int b, key_bytes& in, int& read_ahead) {
   return {0, sequence.empty() ? other_key : second_code_of(sequence)};
 }
 
-// A byte read ahead of its key, or -1.
-int put_back_byte = -1;
-
-int first_byte(key_bytes& in) {
-  int b = put_back_byte;
-  put_back_byte = -1;
-  return b >= 0 ? b : in.next(-1);
-}
-
 // Bytes that are all there at once: nothing more comes after the last of them.
 class buffer_bytes final : public key_bytes {
  public:
@@ -142,19 +133,18 @@ class buffer_bytes final : public key_bytes {
 
 }  // namespace
 
-key decode_key(key_bytes& in) {
-  int b = first_byte(in);
-  return read_key(b, in, put_back_byte);
+key key_decoder::read(key_bytes& in) {
+  int b = read_ahead_ >= 0 ? read_ahead_ : in.next(-1);
+  read_ahead_ = -1;
+  return read_key(b, in, read_ahead_);
 }
-
-bool byte_read_ahead() { return put_back_byte >= 0; }
 
 key_press first_key_press(const unsigned char* bytes, std::size_t length) {
   if (length == 0) return {{27}, 0};
   buffer_bytes in(bytes, length);
-  int read_ahead = -1;
-  key pressed = read_key(in.next(-1), in, read_ahead);
-  return {pressed, in.taken() - (read_ahead >= 0 ? 1 : 0)};
+  key_decoder decoder;
+  key pressed = decoder.read(in);
+  return {pressed, in.taken() - (decoder.byte_read_ahead() ? 1 : 0)};
 }
 
 }  // namespace common

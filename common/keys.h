@@ -38,17 +38,23 @@ struct key {
   int second = -1;  // the second code of such a key, or -1
 };
 
-// Reads one key press.  A terminal that is gone reads as Esc.  A byte read ahead of its
-// key (the second of two Esc presses) is kept here and begins the next key press.
-key decode_key(key_bytes& in);
+// The decoder of one terminal's key presses.  A byte read ahead of its key (the second of
+// two Esc presses) is kept in it and begins the next key press.
+class key_decoder {
+ public:
+  // Reads one key press.  A terminal that is gone reads as Esc.
+  key read(key_bytes& in);
 
-// True when a byte read ahead of its key waits to begin the next key press.
-bool byte_read_ahead();
+  // True when a byte read ahead of its key waits to begin the next key press.
+  bool byte_read_ahead() const { return read_ahead_ >= 0; }
+
+ private:
+  int read_ahead_ = -1;  // the byte, or -1
+};
 
 // The first key press of bytes that are all there at once (the text that a page's link
 // types), by the same rules: the key and the number of bytes it takes.  A sequence is taken
-// as far as the bytes go, and Esc as the last byte is a lone Esc; no bytes take 0.  The
-// byte that waits to begin the next key read is neither read nor changed.
+// as far as the bytes go, and Esc as the last byte is a lone Esc; no bytes take 0.
 struct key_press {
   key pressed;
   std::size_t length;

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "common/bit_cast.h"
-#include "common/console.h"
 #include "common/real.h"
+#include "common/terminal.h"
 
 namespace common {
 
@@ -95,7 +95,7 @@ ext_value reduced_series(ext_value r) {
 
 ext exp(double t) {
   if (ext(t) >= 709.7822265625) {
-    write_message("exp: OVERFLOW error\n");
+    write_error("exp: OVERFLOW error\n");
     return 1.7976931348623157e308;
   }
   if (ext(t) <= -708.39599609375) return 0.0;

@@ -12,13 +12,14 @@ namespace common {
 
 namespace {
 
+// The usage text, less its last line end.
 std::string usage(const program_facts& p) {
   std::string name = p.name;
   std::string text = "Usage: " + name + " [-h | --help | --version]\n";
   text += name + ": " + p.summary + ".\n";
   text += "It asks its questions at the terminal and reads the answers from standard input,\n";
   text += "so a file can drive it: " + name + " < answers.txt\n";
-  text += "Any other argument is ignored.  Manual page: man " + name + "\n";
+  text += "Any other argument is ignored.  Manual page: man " + name;
   return text;
 }
 
@@ -46,10 +47,10 @@ void answer_options(int argc, char** argv, const program_facts& facts) {
     if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
       text = usage(facts);
     else if (std::strcmp(argv[i], "--version") == 0)
-      text = std::string(facts.name) + " (" + facts.version + ")\n";
+      text = std::string(facts.name) + " (" + facts.version + ")";
     else
       continue;
-    write_output(text.data(), text.size());
+    puts(text.c_str());
     end_run(0);
   }
   std::string name = facts.name;
@@ -64,7 +65,7 @@ void answer_options(int argc, char** argv, const program_facts& facts) {
 }  // namespace
 
 void start_run(int argc, char** argv) {
-  start_platform(this_program.name, write_out);
+  start_platform(this_program.name);
   set_up_arithmetic();
   answer_options(argc, argv, this_program);
 }

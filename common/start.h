@@ -3,6 +3,20 @@
 #ifndef COMMON_START_H
 #define COMMON_START_H
 
+// A program's main calls the suite's puts, printf, scanf, fputc, rand and srand by their
+// plain names (using namespace common).  The C library's <cstdio> and <cstdlib> declare
+// functions of the same names in the global namespace, beside which such a call cannot
+// choose, or quietly takes the C library's printf, which writes past what standard output
+// holds.  A main includes this header after the C and C++ headers and the suite's others
+// (the format check sorts it there), so the check sees whatever they brought in.
+#if defined(EOF) || defined(RAND_MAX)
+static_assert(false,
+              "<cstdio> or <cstdlib> (perhaps through another header) declares the C "
+              "library's puts, printf, scanf, fputc, rand and srand, beside which a main's "
+              "plain calls of the suite's cannot be told apart: leave that header out of the "
+              "main, and use what it offers from a file of common/ or assign/");
+#endif
+
 namespace common {
 
 // The facts that a program's usage text is made of.

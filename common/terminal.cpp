@@ -7,11 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <type_traits>
+
+#include "common/held_output.h"
 
 namespace common {
 
@@ -20,7 +23,6 @@ namespace {
 // ---- The run ----------------------------------------------------------------------------
 
 const char* program_name = "";
-bool (*write_out)() = nullptr;  // the console's: writes out what standard output holds
 
 // The signal that is ending the run, or 0.  Once it is set no write waits any more, so
 // that writing out what is held can never hold the end of the run up.
@@ -58,11 +60,34 @@ int write_all(int fd, const char* text, std::size_t length) {
   return 0;
 }
 
+// Writes the bytes to standard output.  A reader that has gone is no failure: a pipe whose
+// reader has gone (EPIPE), as a pipe into head expects, or a terminal that has hung up
+// (EIO).  The run goes on quietly.
+void write_to_output(const char* text, std::size_t length) {
+  int error = write_all(STDOUT_FILENO, text, length);
+  bool reader_gone = error == EPIPE || (error == EIO && output_was_terminal);
+  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+}
+
+// What standard output holds, and the output call in progress, from begin_output to
+// end_output, with whether a signal that ends the run came meanwhile: the signal waits for
+// the end of the call, so that what is written out is whole, neither torn nor written
+// twice.
+constinit held_output held;
+volatile sig_atomic_t in_output_call = 0;
+volatile sig_atomic_t signal_waits = 0;
+
+void set_in_output_call(sig_atomic_t value) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  in_output_call = value;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
 }  // namespace
 
 std::int64_t clock_seconds() { return std::time(nullptr); }
 
-bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+bool output_is_terminal() { return output_was_terminal; }
 // Standard input is asked once: a key read from redirected input, ten thousand of them in a
 // long ptrain run, then costs no system call to tell.
 bool input_is_terminal() {
@@ -70,13 +95,13 @@ bool input_is_terminal() {
   return terminal;
 }
 
-// A reader that has gone is no failure: a pipe whose reader has gone (EPIPE), as a pipe into
-// head expects, or a terminal that has hung up (EIO).  The run goes on quietly.
-void write_output(const char* text, std::size_t length) {
-  int error = write_all(STDOUT_FILENO, text, length);
-  bool reader_gone = error == EPIPE || (error == EIO && output_was_terminal);
-  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
-}
+void begin_output() { set_in_output_call(1); }
+
+char* output_room() { return held.room(); }
+
+void output_added(char* end) { held.added(end, write_to_output); }
+
+void write_out() { held.write_out(write_to_output); }
 
 void write_error(const char* text) { write_all(STDERR_FILENO, text, std::strlen(text)); }
 
@@ -84,15 +109,15 @@ namespace {
 
 // ---- Key mode of the terminal -----------------------------------------------------------
 //
-// From the first key read on, the terminal stays in raw mode while the program only
-// prints between key reads: no echo, no line editing, no signal keys (Ctrl-C is the key 3,
-// Ctrl-Z the key 26), no flow control (Ctrl-S is a key), and Enter as CR (13).  So keys
-// typed or pasted ahead are neither echoed nor lost, and reach the next key read.  The
-// output settings are not touched, so that output looks the same in both modes.  A number
-// read, the end of the run, a stop and a signal that ends the run put the terminal's own
-// settings back first.  Switching uses TCSANOW, never TCSAFLUSH, so that keys typed ahead
-// survive it; bytes are read one at a time, so that nothing typed after a key is taken from
-// the line input of the number reads.
+// From enter_key_mode on, the terminal stays in raw mode while the program only prints
+// between key reads: no echo, no line editing, no signal keys (Ctrl-C is the key 3, Ctrl-Z
+// the key 26), no flow control (Ctrl-S is a key), and Enter as CR (13).  So keys typed or
+// pasted ahead are neither echoed nor lost, and reach the next key read.  The output
+// settings are not touched, so that output looks the same in both modes.  A number read
+// (leave_key_mode), the end of the run, a stop and a signal that ends the run put the
+// terminal's own settings back first.  Switching uses TCSANOW, never TCSAFLUSH, so that
+// keys typed ahead survive it; bytes are read one at a time, so that nothing typed after a
+// key is taken from the line input of the number reads.
 //
 // The terminal's settings are the foreground job's: a run continued in the background
 // (bg, or kill -CONT from outside) touches nothing, and switches to raw mode again when it
@@ -100,9 +125,10 @@ namespace {
 // the background.  A terminal that is not the run's controlling one (setsid) has no
 // foreground job, and the run may use it at any time.
 
-termios settings_before;  // what the key reads put back
-termios settings_raw;     // what they set
 volatile sig_atomic_t key_mode = 0;
+volatile sig_atomic_t settings_saved = 0;  // settings_before holds the terminal's own
+termios settings_before;                   // what the key mode puts back
+termios settings_raw;                      // what it sets
 
 termios raw_settings(termios t) {
   t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
@@ -124,21 +150,23 @@ bool in_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
-// Takes the terminal's settings as they are now as the ones to put back, unless they are
-// still the raw settings of the key reads, and switches to raw mode from them.  In the
-// background it does nothing.
-void resume_raw_mode() {
+// The one pair that saves and puts back the terminal's settings, in the key mode and in
+// the foreground only.  The first saves the settings as they are now, unless they are
+// still the raw ones it set, and switches to raw mode from them; the second puts the saved
+// ones back.
+void save_settings_and_go_raw() {
   termios now;
-  if (!key_mode || !in_foreground()) return;
-  if (tcgetattr(STDIN_FILENO, &now) != 0 || same_settings(now, settings_raw)) return;
+  if (!key_mode || !in_foreground() || tcgetattr(STDIN_FILENO, &now) != 0) return;
+  if (settings_saved && same_settings(now, settings_raw)) return;
   settings_before = now;
   settings_raw = raw_settings(now);
+  settings_saved = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
 }
 
-// Puts the terminal's own settings back, in the foreground; the key mode goes on.
 void put_settings_back() {
-  if (key_mode && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
+  if (key_mode && settings_saved && in_foreground())
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before);
 }
 
 // ---- Signals ----------------------------------------------------------------------------
@@ -213,8 +241,9 @@ void set_blocked(int how, int number) {
   sigprocmask(how, &set, nullptr);
 }
 
-// Ends the run by the signal, with the terminal's settings back.
-[[noreturn]] void end_by(int number) {
+// Ends the run by the signal, with the terminal's settings back: from its handler, or at
+// the end of the output call that it waited for.
+[[noreturn]] void end_by_signal(int number) {
   put_settings_back();
   signal(number, SIG_DFL);
   set_blocked(SIG_UNBLOCK, number);
@@ -227,24 +256,30 @@ void set_blocked(int how, int number) {
 // terminal is put back, and reports it.
 struct sigaction runtime_action[NSIG];
 
-extern "C" void end_by_signal(int number, siginfo_t* info, void* context) {
+// A signal whose default action ends the process.
+extern "C" void at_ending_signal(int number, siginfo_t* info, void* context) {
   ending_signal = number;
   bool raised_by_processor = info != nullptr && info->si_code > 0 && cannot_wait(number);
   if (raised_by_processor && runtime_action[number].sa_flags & SA_SIGINFO) {
     put_settings_back();
     runtime_action[number].sa_sigaction(number, info, context);
-    end_by(number);
+    end_by_signal(number);
   }
-  bool written = write_out == nullptr || write_out();
-  if (written || cannot_wait(number)) end_by(number);
-  // The output call in progress ends the run at its end (end_by_waiting_signal).
+  if (in_output_call) {
+    signal_waits = 1;  // the call ends the run at its end (end_output)
+    if (!cannot_wait(number)) return;
+  } else {
+    in_output_call = 1;
+    write_out();
+  }
+  end_by_signal(number);
 }
 
 struct sigaction stop_action;
 
 // SIGTSTP: the settings are put back while the run is stopped.  The SIGCONT that continues
 // the run is held until this handler returns.
-extern "C" void stop_by_signal(int) {
+extern "C" void at_stop_signal(int) {
   int saved_errno = errno;
   put_settings_back();
   signal(SIGTSTP, SIG_DFL);
@@ -252,13 +287,13 @@ extern "C" void stop_by_signal(int) {
   set_blocked(SIG_UNBLOCK, SIGTSTP);  // stopped here until continued, if stopped at all
   set_blocked(SIG_BLOCK, SIGTSTP);
   sigaction(SIGTSTP, &stop_action, nullptr);
-  resume_raw_mode();
+  save_settings_and_go_raw();
   errno = saved_errno;
 }
 
-extern "C" void continue_after_stop(int) {
+extern "C" void at_continue_signal(int) {
   int saved_errno = errno;
-  resume_raw_mode();
+  save_settings_and_go_raw();
   errno = saved_errno;
 }
 
@@ -283,24 +318,19 @@ void install_handlers() {
     if (number == SIGTSTP) stop_action = action;
   };
   with_signals_blocked([&] {
-    for_each_ending_signal([&](int number) { install(number, end_by_signal); });
-    install(SIGTSTP, stop_by_signal);
-    install(SIGCONT, continue_after_stop);
+    for_each_ending_signal([&](int number) { install(number, at_ending_signal); });
+    install(SIGTSTP, at_stop_signal);
+    install(SIGCONT, at_continue_signal);
   });
 }
 
-// Puts the terminal's own settings back and leaves the key mode.
-void leave_key_mode() {
-  if (!key_mode) return;
-  with_signals_blocked([] {
-    put_settings_back();
-    key_mode = 0;
-  });
-}
-
-// The end of a run: the terminal's settings back, and a failed write reported, which turns
-// a status of 0 into 1.
-void finish(int status) {
+// At every end of the run that no signal brings, main's return or end_run: what standard
+// output holds written out (a signal meanwhile ends the run there), the terminal's own
+// settings back, and a failed write reported, which turns a status of 0 into 1.
+void at_end(int status) {
+  begin_output();
+  write_out();
+  end_output();
   leave_key_mode();
   if (write_failure != 0) {
     char line[512];
@@ -311,38 +341,36 @@ void finish(int status) {
   }
 }
 
-// A return from main: what standard output holds written out, then the end of the run.
-void at_normal_end(int status, void*) {
-  if (write_out != nullptr) write_out();
-  if (ending_signal != 0) end_by(ending_signal);  // came while it was written out
-  finish(status);
-}
-
 }  // namespace
 
-void start_platform(const char* program, bool (*write_out_held)()) {
+void start_platform(const char* program) {
   // A write to a pipe whose reader has gone must fail quietly, not end the run.
   signal(SIGPIPE, SIG_IGN);
   program_name = program;
-  write_out = write_out_held;
   output_was_terminal = isatty(STDOUT_FILENO) == 1;
   install_handlers();
-  on_exit(at_normal_end, nullptr);
+  on_exit([](int status, void*) { at_end(status); }, nullptr);
 }
 
 void end_run(int status) {
-  finish(status);
+  at_end(status);
   _exit(status);
 }
 
-void end_by_waiting_signal() {
-  sigprocmask(SIG_BLOCK, &handled_set(), nullptr);
-  end_by(ending_signal);
+void end_output() {
+  if (output_was_terminal) write_out();
+  set_in_output_call(0);
+  if (signal_waits) {
+    set_in_output_call(1);
+    write_out();
+    sigprocmask(SIG_BLOCK, &handled_set(), nullptr);
+    end_by_signal(ending_signal);
+  }
 }
 
-namespace {
-
 // ---- Standard input ---------------------------------------------------------------------
+
+namespace {
 
 // Reads once into the buffer, waiting for at least one byte; 0 at the end of input.
 std::size_t read_some(char* buffer, std::size_t capacity) {
@@ -375,7 +403,6 @@ bool input_ready() {
 // Ctrl-D ends where the terminal's queue ends.
 std::size_t read_input(char* buffer, std::size_t capacity) {
   if (!input_is_terminal()) return read_some(buffer, capacity);
-  leave_key_mode();
   std::size_t length = read_some(buffer, 1);
   while (length > 0 && length < capacity && buffer[length - 1] != '\n' && input_ready()) {
     if (read_some(buffer + length, 1) == 0) break;
@@ -386,61 +413,44 @@ std::size_t read_input(char* buffer, std::size_t capacity) {
 
 // ---- Key reads on the terminal ------------------------------------------------------------
 
-namespace {
-
-class terminal_bytes final : public key_bytes {
- public:
-  int next(int wait_ms) override {
-    for (;;) {
-      unsigned char b;
-      if (!in_foreground()) {
-        // In the background the terminal is the shell's: reading it stops the run
-        // (SIGTTIN), as any program that reads its terminal in the background is stopped,
-        // until fg continues it in the foreground, which switches to raw mode again.  (fg
-        // brings a job that runs in the background back without a SIGCONT; a stopped one
-        // gets one.)
-        ssize_t n = read(STDIN_FILENO, &b, 1);
-        if (n == 1) return b;
-        if (n < 0 && errno == EINTR) continue;
-        return gone;  // SIGTTIN ignored, or the process group orphaned
-      }
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      int ready = poll(&p, 1, wait_ms);
-      if (ready < 0 && errno == EINTR) continue;  // after Ctrl-Z and fg, for instance
-      if (ready < 0) return gone;
-      if (ready == 0) return none;
-      ssize_t n = read(STDIN_FILENO, &b, 1);
-      if (n == 1) return b;
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return gone;  // end of file or an error: the terminal hung up
-    }
-  }
-};
-
-// Switches the terminal to raw mode for the key reads, unless it is there already; false
-// when there is no terminal left.
-bool enter_key_mode() {
-  if (key_mode) {
-    with_signals_blocked(resume_raw_mode);  // brought back to the foreground meanwhile
-    return true;
-  }
-  bool entered = false;
-  with_signals_blocked([&] {
-    if (tcgetattr(STDIN_FILENO, &settings_before) != 0) return;
-    settings_raw = raw_settings(settings_before);
+void enter_key_mode() {
+  with_signals_blocked([] {
     key_mode = 1;
-    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &settings_raw);
-    entered = true;
+    save_settings_and_go_raw();  // also when brought back to the foreground meanwhile
   });
-  return entered;
 }
 
-}  // namespace
+void leave_key_mode() {
+  if (!key_mode) return;
+  with_signals_blocked([] {
+    put_settings_back();
+    key_mode = 0;
+  });
+}
 
-key read_terminal_key() {
-  if (!enter_key_mode()) return {27};
-  terminal_bytes bytes;
-  return decode_key(bytes);
+int read_key_byte(int wait_ms) {
+  for (;;) {
+    unsigned char b;
+    if (!in_foreground()) {
+      // In the background the terminal is the shell's: reading it stops the run (SIGTTIN),
+      // as any program that reads its terminal in the background is stopped, until fg
+      // continues it in the foreground, which switches to raw mode again.  (fg brings a job
+      // that runs in the background back without a SIGCONT; a stopped one gets one.)
+      ssize_t n = read(STDIN_FILENO, &b, 1);
+      if (n == 1) return b;
+      if (n < 0 && errno == EINTR) continue;
+      return key_bytes::gone;  // SIGTTIN ignored, or the process group orphaned
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&p, 1, wait_ms);
+    if (ready < 0 && errno == EINTR) continue;  // after Ctrl-Z and fg, for instance
+    if (ready < 0) return key_bytes::gone;
+    if (ready == 0) return key_bytes::none;
+    ssize_t n = read(STDIN_FILENO, &b, 1);
+    if (n == 1) return b;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return key_bytes::gone;  // end of file or an error: the terminal hung up
+  }
 }
 
 }  // namespace common

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/held_output.h"
 #include "common/terminal.h"
 
 extern "C" {
@@ -22,21 +23,22 @@ namespace common {
 
 namespace {
 
-bool (*write_out)() = nullptr;
+// Whether standard output is the page's terminal, found at the start of the run.
+bool output_was_terminal = false;
 
-// From the first key read on, the page's terminal stays in raw mode while the program only
+constinit held_output held;
+
+void write_to_output(const char* text, std::size_t length) { web_write(1, text, length); }
+
+// From enter_key_mode on, the page's terminal stays in raw mode while the program only
 // prints between key reads, as the native terminal does: keys typed ahead are neither
 // echoed nor lost, and reach the next key read.  A number read and the end of the run put
 // the line discipline back first.
 bool key_mode = false;
 
-void leave_key_mode() {
-  if (!key_mode) return;
-  web_set_raw(0);
-  key_mode = false;
-}
-
-void at_normal_end() {
+// At every end of the run: what standard output holds written out, the line discipline
+// back.
+void at_end() {
   write_out();
   leave_key_mode();
 }
@@ -44,10 +46,16 @@ void at_normal_end() {
 }  // namespace
 
 // The page has no signals: a Ctrl-C that ends a run there is the page's own doing, at a
-// terminal, where standard output holds nothing.  Its writes do not fail.
-void start_platform(const char*, bool (*write_out_held)()) {
-  write_out = write_out_held;
-  std::atexit(at_normal_end);
+// terminal, where standard output holds nothing.  Its writes do not fail, and no output
+// call is ever interrupted.
+void start_platform(const char*) {
+  output_was_terminal = web_is_terminal(1) == 1;
+  std::atexit(at_end);
+}
+
+void end_run(int status) {
+  at_end();
+  std::_Exit(status);
 }
 
 // The page's clock (its own seconds, or the ones that ?clock=N fixes, which the page has
@@ -59,43 +67,40 @@ std::int64_t clock_seconds() {
   return static_cast<std::int64_t>(seconds);
 }
 
-bool output_is_terminal() { return web_is_terminal(1) == 1; }
-bool input_is_terminal() { return web_is_terminal(0) == 1; }
+bool output_is_terminal() { return output_was_terminal; }
 
-void write_output(const char* text, std::size_t length) { web_write(1, text, length); }
+void begin_output() {}
+
+char* output_room() { return held.room(); }
+
+void output_added(char* end) { held.added(end, write_to_output); }
+
+void write_out() { held.write_out(write_to_output); }
+
+void end_output() {
+  if (output_was_terminal) write_out();
+}
 
 void write_error(const char* text) { web_write(2, text, std::strlen(text)); }
 
+bool input_is_terminal() { return web_is_terminal(0) == 1; }
+
 std::size_t read_input(char* buffer, std::size_t capacity) {
-  leave_key_mode();
   return web_read_line(buffer, capacity);
 }
 
-void end_run(int status) {
-  leave_key_mode();
-  std::_Exit(status);
+void enter_key_mode() {
+  if (key_mode) return;
+  web_set_raw(1);
+  key_mode = true;
 }
 
-void end_by_waiting_signal() { std::_Exit(1); }  // no signal ever waits here
-
-namespace {
-
-// The bytes of the page's terminal in raw mode.
-class page_bytes final : public key_bytes {
- public:
-  int next(int wait_ms) override { return web_read_byte(wait_ms); }
-};
-
-page_bytes bytes;
-
-}  // namespace
-
-key read_terminal_key() {
-  if (!key_mode) {
-    web_set_raw(1);
-    key_mode = true;
-  }
-  return decode_key(bytes);
+void leave_key_mode() {
+  if (!key_mode) return;
+  web_set_raw(0);
+  key_mode = false;
 }
+
+int read_key_byte(int wait_ms) { return web_read_byte(wait_ms); }
 
 }  // namespace common

@@ -9,9 +9,9 @@
 
 namespace {
 
-using common::decode_key;
 using common::key;
 using common::key_bytes;
+using common::key_decoder;
 
 // Bytes as a terminal sends them: each arrives `delay` milliseconds after the one before
 // (0 for a sequence sent at once).  After the last byte the terminal is gone.
@@ -35,7 +35,9 @@ class scripted_bytes final : public key_bytes {
     return b.byte;
   }
   // Every byte of the script has been read, and none waits in the decoder.
-  bool all_read() const { return next_ == script_.size() && !common::byte_read_ahead(); }
+  bool all_read(const key_decoder& decoder) const {
+    return next_ == script_.size() && !decoder.byte_read_ahead();
+  }
 
  private:
   std::vector<timed_byte> script_;
@@ -51,9 +53,10 @@ std::vector<timed_byte> at_once(const std::string& bytes, int first_delay = 0) {
 // The codes that successive key reads deliver for the bytes, until the terminal is gone.
 std::vector<int> codes(std::vector<timed_byte> script) {
   scripted_bytes in(std::move(script));
+  key_decoder decoder;
   std::vector<int> out;
-  while (!in.all_read()) {
-    key k = decode_key(in);
+  while (!in.all_read(decoder)) {
+    key k = decoder.read(in);
     out.push_back(k.code);
     if (k.second >= 0) out.push_back(k.second);
   }
@@ -164,19 +167,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Keys, SplittingBytesLeavesTheByteReadAhead) {
   scripted_bytes in(at_once("\033\033"));
-  EXPECT_EQ(decode_key(in).code, 27);
-  ASSERT_TRUE(common::byte_read_ahead());
+  key_decoder decoder;
+  EXPECT_EQ(decoder.read(in).code, 27);
+  ASSERT_TRUE(decoder.byte_read_ahead());
   const unsigned char esc_twice[] = {27, 27};
   EXPECT_EQ(common::first_key_press(esc_twice, 2).length, 1u);
-  EXPECT_TRUE(common::byte_read_ahead());
-  EXPECT_EQ(decode_key(in).code, 27);  // the second Esc, kept by the decoder
-  EXPECT_TRUE(in.all_read());
+  EXPECT_TRUE(decoder.byte_read_ahead());
+  EXPECT_EQ(decoder.read(in).code, 27);  // the second Esc, kept by the decoder
+  EXPECT_TRUE(in.all_read(decoder));
+}
+
+TEST(Keys, EachDecoderKeepsItsOwnByteReadAhead) {
+  scripted_bytes first(at_once("\033\033")), second(at_once("x"));
+  key_decoder one, other;
+  EXPECT_EQ(one.read(first).code, 27);
+  EXPECT_EQ(other.read(second).code, 'x');  // not the Esc that `one` read ahead
+  EXPECT_EQ(one.read(first).code, 27);
+  EXPECT_TRUE(first.all_read(one) && second.all_read(other));
 }
 
 TEST(Keys, ATerminalThatIsGoneReadsAsEsc) {
   scripted_bytes in({});
-  EXPECT_EQ(decode_key(in).code, 27);
-  EXPECT_EQ(decode_key(in).code, 27);
+  key_decoder decoder;
+  EXPECT_EQ(decoder.read(in).code, 27);
+  EXPECT_EQ(decoder.read(in).code, 27);
 }
 
 }  // namespace

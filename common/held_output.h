@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// What standard output holds, as each platform file keeps it behind terminal.h: the text of
+// the output calls that is not written yet, less than a block between calls, with room for
+// a block more behind it.  The platform writes it with its own write: a block as soon as
+// one is full, whole when it writes it out.
+#ifndef COMMON_HELD_OUTPUT_H
+#define COMMON_HELD_OUTPUT_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/terminal.h"
+
+namespace common {
+
+class held_output {
+ public:
+  // Room for output_room_size bytes behind the text held.
+  char* room() { return text_ + length_; }
+
+  // The text held ends at `end` now, within the room; a full block goes to `write`.
+  template <class Write>
+  void added(char* end, Write write) {
+    length_ = static_cast<std::size_t>(end - text_);
+    if (length_ < block) return;
+    write(text_, block);
+    length_ -= block;
+    std::memmove(text_, text_ + block, length_);
+  }
+
+  // All of the text held goes to `write`.
+  template <class Write>
+  void write_out(Write write) {
+    write(text_, length_);
+    length_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t block = output_room_size;
+  char text_[2 * block] = {};
+  std::size_t length_ = 0;
+};
+
+}  // namespace common
+
+#endif
