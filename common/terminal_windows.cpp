@@ -11,9 +11,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "common/held_output.h"
 
 namespace common {
 
@@ -22,10 +23,9 @@ namespace {
 // ---- The run ----------------------------------------------------------------------------
 
 const char* program_name = "";
-bool (*write_out)() = nullptr;  // the console's: writes out what standard output holds
 
-// The console event (Ctrl-C, Ctrl-Break, the closing of the console window, a log-off or a
-// shut-down) that is ending the run, or 0 while none is.
+// Whether a console event (Ctrl-C or Ctrl-Break at a number read, the closing of the
+// console window, a log-off or a shut-down) is ending the run.
 std::atomic<bool> ending_by_event{false};
 
 // The thread of main, which an event's handler stops while it looks at the output, as a
@@ -79,11 +79,27 @@ int write_all(HANDLE h, const char* text, std::size_t length) {
   return 0;
 }
 
+// Writes the bytes to standard output.  A reader that has gone is no failure: a pipe whose
+// reader has gone, or a console that has been closed.  The run goes on quietly.
+void write_to_output(const char* text, std::size_t length) {
+  int error = write_all(output_handle(), text, length);
+  bool reader_gone = error == EPIPE || (error != 0 && output_was_console);
+  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+}
+
+// What standard output holds, and the output call in progress, from begin_output to
+// end_output, with whether an event that ends the run came meanwhile: the event waits for
+// the end of the call, so that what is written out is whole, neither torn nor written
+// twice.  The event's handler runs in a thread of its own, so both flags are atomic.
+constinit held_output held;
+std::atomic<bool> in_output_call{false};
+std::atomic<bool> event_waits{false};
+
 }  // namespace
 
 std::int64_t clock_seconds() { return std::time(nullptr); }
 
-bool output_is_terminal() { return is_console(output_handle()); }
+bool output_is_terminal() { return output_was_console; }
 // Standard input is asked once, as natively: a key read from redirected input then costs
 // no call to tell.
 bool input_is_terminal() {
@@ -91,13 +107,13 @@ bool input_is_terminal() {
   return console;
 }
 
-// A reader that has gone is no failure: a pipe whose reader has gone, or a console that
-// has been closed.  The run goes on quietly.
-void write_output(const char* text, std::size_t length) {
-  int error = write_all(output_handle(), text, length);
-  bool reader_gone = error == EPIPE || (error != 0 && output_was_console);
-  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
-}
+void begin_output() { in_output_call = true; }
+
+char* output_room() { return held.room(); }
+
+void output_added(char* end) { held.added(end, write_to_output); }
+
+void write_out() { held.write_out(write_to_output); }
 
 void write_error(const char* text) {
   write_all(GetStdHandle(STD_ERROR_HANDLE), text, std::strlen(text));
@@ -110,10 +126,9 @@ namespace {
 // Two modes are changed, and put back at every end of the run, an event's end among them:
 // - output: virtual-terminal processing on, for the escape sequences that clear the screen
 //   (ESC [ H, ESC [ 2 J), for the whole run;
-// - input: from the first key read on, while the program only prints between key reads,
-//   no line input, no echo and no processing of Ctrl-C (which is then the key 3), so that
-//   keys typed ahead are neither echoed nor lost; a number read and every end put the
-//   console's own input mode back first.
+// - input: in the key mode, no line input, no echo and no processing of Ctrl-C (which is
+//   then the key 3), so that keys typed ahead are neither echoed nor lost; leaving it, and
+//   every end, put the console's own input mode back.
 // The flag of the key mode is set before the mode is switched and cleared after it is put
 // back, so that a handler that puts the mode back at any moment in between is right.
 
@@ -132,21 +147,6 @@ void set_up_output_mode() {
   output_mode_changed = SetConsoleMode(out, wanted) != 0;
 }
 
-bool enter_key_mode() {
-  if (key_mode) return true;
-  HANDLE in = input_handle();
-  if (!GetConsoleMode(in, &input_mode_before)) return false;
-  key_mode = true;
-  SetConsoleMode(in, input_mode_before & ~line_input_modes);
-  return true;
-}
-
-void leave_key_mode() {
-  if (!key_mode) return;
-  SetConsoleMode(input_handle(), input_mode_before);
-  key_mode = false;
-}
-
 void put_modes_back() {
   leave_key_mode();
   if (output_mode_changed) SetConsoleMode(output_handle(), output_mode_before);
@@ -154,13 +154,13 @@ void put_modes_back() {
 
 // ---- Console events ---------------------------------------------------------------------
 //
-// Ctrl-C (at a number read), Ctrl-Break, the closing of the console window, a log-off and
-// a shut-down end the run as the default handler does, with exit status
+// Ctrl-C and Ctrl-Break (out of the key mode), the closing of the console window, a log-off
+// and a shut-down end the run as the default handler does, with exit status
 // STATUS_CONTROL_C_EXIT, after what standard output holds is written out whole and the
 // console's modes are put back.  The handler runs in a thread of its own: it stops the
-// thread of main first, as a signal would interrupt it.  Where main was inside an output
-// call, main goes on to the end of that call, which writes out and ends the run
-// (end_by_waiting_signal); the handler then waits for that end.
+// thread of main first, as a signal interrupts a program.  Where main was inside an output
+// call, main goes on to the end of that call, which writes out and ends the run; the
+// handler then waits for that end.
 
 [[noreturn]] void end_by_event() {
   put_modes_back();
@@ -168,21 +168,29 @@ void put_modes_back() {
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-BOOL WINAPI on_console_event(DWORD) {
+BOOL WINAPI at_console_event(DWORD) {
   if (ending_by_event.exchange(true)) Sleep(INFINITE);  // another event is ending the run
   SuspendThread(main_thread);
   CONTEXT context = {};
   context.ContextFlags = CONTEXT_CONTROL;
   GetThreadContext(main_thread, &context);  // returns once the thread has stopped
-  if (write_out == nullptr || write_out()) end_by_event();
-  ResumeThread(main_thread);
-  Sleep(INFINITE);
-  return TRUE;
+  if (in_output_call) {
+    event_waits = true;  // the call ends the run at its end (end_output)
+    ResumeThread(main_thread);
+    Sleep(INFINITE);
+  }
+  in_output_call = true;
+  write_out();
+  end_by_event();
 }
 
-// The end of a run: the console's modes back, and a failed write reported, which turns a
-// status of 0 into 1.
-void finish(int status) {
+// At every end of the run that no event brings, main's return or end_run: what standard
+// output holds written out (an event meanwhile ends the run there), the console's modes
+// back, and a failed write reported, which turns a status of 0 into 1.
+void at_end(int status) {
+  begin_output();
+  write_out();
+  end_output();
   put_modes_back();
   if (write_failure != 0) {
     char line[512];
@@ -193,41 +201,41 @@ void finish(int status) {
   }
 }
 
-// A return from main: what standard output holds written out, then the end of the run.
-void at_normal_end(int status) {
-  if (write_out != nullptr) write_out();
-  if (ending_by_event) end_by_event();  // came while it was written out
-  finish(status);
-}
-
 }  // namespace
 
-// The C run-time starts main through this function (the build links the programs with
-// --wrap=main), which sees the status that main returns: Windows' C library hands no
-// function at the exit the status, as on_exit does elsewhere.
-extern "C" int __real_main(int argc, char** argv, char** envp);
-extern "C" int __wrap_main(int argc, char** argv, char** envp) {
-  int status = __real_main(argc, argv, envp);
-  at_normal_end(status);
-  return status;
-}
-
-void start_platform(const char* program, bool (*write_out_held)()) {
+void start_platform(const char* program) {
   program_name = program;
-  write_out = write_out_held;
   output_was_console = is_console(output_handle());
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   set_up_output_mode();
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  SetConsoleCtrlHandler(at_console_event, TRUE);
 }
 
 void end_run(int status) {
-  finish(status);
+  at_end(status);
   ExitProcess(static_cast<UINT>(status));
 }
 
-void end_by_waiting_signal() { end_by_event(); }
+void end_output() {
+  if (output_was_console) write_out();
+  in_output_call = false;
+  if (event_waits) {
+    in_output_call = true;
+    write_out();
+    end_by_event();
+  }
+}
+
+// The C run-time starts main through this function (the build links the programs with
+// --wrap=main), which ends the run with the status that main returns: Windows' C library
+// hands no function at the exit the status, as on_exit does elsewhere.
+extern "C" int __real_main(int argc, char** argv, char** envp);
+extern "C" int __wrap_main(int argc, char** argv, char** envp) {
+  int status = __real_main(argc, argv, envp);
+  at_end(status);
+  return status;
+}
 
 // ---- Standard input ---------------------------------------------------------------------
 
@@ -239,18 +247,29 @@ std::size_t read_input(char* buffer, std::size_t capacity) {
   DWORD got = 0;
   DWORD wanted = capacity < 0x10000 ? static_cast<DWORD>(capacity) : 0x10000;
   if (!input_is_terminal()) {
-    for (;;) {
-      if (ReadFile(in, buffer, wanted, &got, nullptr)) return got;
-      return 0;  // the end of a pipe, or an error: both the end of input
-    }
+    if (!ReadFile(in, buffer, wanted, &got, nullptr)) return 0;  // a pipe's end, or an error
+    return got;
   }
-  leave_key_mode();
   if (!ReadConsoleA(in, buffer, wanted, &got, nullptr)) return 0;
   if (got > 0 && buffer[0] == '\x1a') return 0;
   return got;
 }
 
-// ---- Key reads at the console -------------------------------------------------------------
+// ---- The key mode and its bytes ---------------------------------------------------------
+
+void enter_key_mode() {
+  if (key_mode) return;
+  HANDLE in = input_handle();
+  if (!GetConsoleMode(in, &input_mode_before)) return;
+  key_mode = true;
+  SetConsoleMode(in, input_mode_before & ~line_input_modes);
+}
+
+void leave_key_mode() {
+  if (!key_mode) return;
+  SetConsoleMode(input_handle(), input_mode_before);
+  key_mode = false;
+}
 
 namespace {
 
@@ -272,31 +291,14 @@ constexpr key_sequence sequences[] = {
     {VK_F10, "\033[21~"},   {VK_F11, "\033[23~"},  {VK_F12, "\033[24~"},
 };
 
-// The bytes of the console's key presses, the way a terminal would send them: a character
-// in UTF-8, a key without one as its escape sequence.
-class console_bytes final : public key_bytes {
+// The bytes of the console's key presses, the way a terminal sends them: a character in
+// UTF-8, a key without one as its escape sequence; a held key's repeats one after another.
+class key_press_bytes {
  public:
-  int next(int wait_ms) override {
-    ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
-    while (next_ == length_) {
-      DWORD left = INFINITE;
-      if (wait_ms >= 0) {
-        ULONGLONG now = GetTickCount64();
-        left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-      }
-      DWORD ready = WaitForSingleObject(input_handle(), left);
-      if (ready == WAIT_TIMEOUT) return none;
-      if (ready != WAIT_OBJECT_0) return gone;
-      INPUT_RECORD record;
-      DWORD count = 0;
-      if (!ReadConsoleInputW(input_handle(), &record, 1, &count)) return gone;
-      if (count == 1 && record.EventType == KEY_EVENT) take(record.Event.KeyEvent);
-    }
-    return static_cast<unsigned char>(bytes_[next_++]);
-  }
+  bool empty() const { return next_ == length_; }
+  int take() { return static_cast<unsigned char>(bytes_[next_++]); }
 
- private:
-  void take(const KEY_EVENT_RECORD& k) {
+  void add(const KEY_EVENT_RECORD& k) {
     next_ = length_ = 0;
     if (!k.bKeyDown) return;
     char one[8];
@@ -322,6 +324,7 @@ class console_bytes final : public key_bytes {
     }
   }
 
+ private:
   static std::size_t copy(const char* text, char* out) {
     std::size_t n = std::strlen(text);
     std::memcpy(out, text, n);
@@ -357,13 +360,27 @@ class console_bytes final : public key_bytes {
   wchar_t high_surrogate_ = 0;
 };
 
-constinit console_bytes bytes;
+constinit key_press_bytes pressed;
 
 }  // namespace
 
-key read_terminal_key() {
-  if (!enter_key_mode()) return {27};
-  return decode_key(bytes);
+int read_key_byte(int wait_ms) {
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
+  while (pressed.empty()) {
+    DWORD left = INFINITE;
+    if (wait_ms >= 0) {
+      ULONGLONG now = GetTickCount64();
+      left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    }
+    DWORD ready = WaitForSingleObject(input_handle(), left);
+    if (ready == WAIT_TIMEOUT) return key_bytes::none;
+    if (ready != WAIT_OBJECT_0) return key_bytes::gone;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_handle(), &record, 1, &count)) return key_bytes::gone;
+    if (count == 1 && record.EventType == KEY_EVENT) pressed.add(record.Event.KeyEvent);
+  }
+  return pressed.take();
 }
 
 }  // namespace common
