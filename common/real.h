@@ -65,37 +65,33 @@ ext scale2(ext value, int power);
 // keeps the values in registers.  A result that is finite can have raised no fault, so
 // only an infinity or a not-a-number goes on to the checks of its operation.
 //
-// Sums, differences and products are checked once a statement.  The operators +, - and *
-// compute nothing: they hold their two operands by value in a `detail::deferred`, an
-// expression of values, which is computed where it is used (stored by to_float or
-// to_double, compared, divided, converted to an integer or assigned to an ext): each
+// Sums, differences, products and quotients are checked once a statement.  The operators
+// +, -, * and / compute nothing: they hold their two operands by value in a
+// `detail::deferred`, an expression of values, which is computed where it is used (stored
+// by to_float or to_double, compared, converted to an integer or assigned to an ext): each
 // operation rounded as always, without a check, and only the result looked at.  This is
-// sound because under +, - and * an infinity stays an infinity or becomes a not-a-number
-// and a not-a-number stays one, so a fault anywhere in the expression (a not-a-number made
-// from numbers, an infinity from finite operands) leaves a result that is not finite: a
-// finite result means that no operation faulted.  A result that is not finite is computed
-// again from the same held values, each operation checked, left operand before right and
-// operands before their operation, so that the first fault stops the run as the checks of
-// every operation would; an expression without a fault gives its infinity or not-a-number
-// as it is.  In software the computation looked at once takes the short paths of normal
-// values and zeros alone (soft_ext.h), whose result for anything else is not finite and
-// stays so through every later short path: there too a finite result is the exact one,
-// and any other is computed again in full, with the checks.  Nothing runs twice but the
-// arithmetic: every operand (a call of sig or rand among them) was evaluated once, before
-// its operator.  A division, a comparison and a conversion are checked where they stand,
-// as each needs its operands' values.
+// sound because under these operations an infinity stays an infinity or becomes a
+// not-a-number and a not-a-number stays one, but for a finite value divided by an
+// infinity, which is zero: there the quotient looked at is the divisor itself.  So a fault
+// anywhere in the expression (a not-a-number made from numbers, an infinity from finite
+// operands, among them a finite nonzero value divided by zero) leaves a result that is not
+// finite: a finite result means that no operation faulted.  A result that is not finite is
+// computed again from the same held values, each operation checked, left operand before
+// right and operands before their operation, so that the first fault stops the run as the
+// checks of every operation would; an expression without a fault gives its infinity or
+// not-a-number as it is.  In software the computation looked at once takes the short paths
+// of normal values and zeros alone (soft_ext.h), whose result for anything else is not
+// finite and stays so through every later short path: there too a finite result is the
+// exact one, and any other is computed again in full, with the checks.  Nothing runs twice
+// but the arithmetic: every operand (a call of sig or rand among them) was evaluated once,
+// before its operator.  A comparison and a conversion are checked where they stand, as
+// each needs its operands' values; a comparison computes its left operand before its right
+// one, an order that C++ leaves to the compiler for the two operands of an operator.
 class ext {
  public:
   COMMON_EXT_INLINE ext(float value) : v_(value) {}
   COMMON_EXT_INLINE ext(double value) : v_(value) {}
   COMMON_EXT_INLINE ext(int value) : v_(value) {}
-
-  COMMON_EXT_INLINE friend ext operator/(ext a, ext b) {
-    ext_value q = a.v_ / b.v_;
-    if (!detail::finite(q))
-      detail::stop_on(detail::fault_of(detail::operation::divide, q, a.v_, b.v_));
-    return ext(q, 0);
-  }
 
   // A not-a-number on either side fails both tests of each comparison.
   COMMON_EXT_INLINE friend bool operator<(ext a, ext b) {
@@ -155,8 +151,9 @@ inline constexpr bool is_deferred<deferred<op, Left, Right>> = true;
 template <class T>
 using held = std::conditional_t<is_deferred<T>, T, fast::ext>;
 
-// The operands of +, - and *: an ext or a deferred operation on at least one side, and on
-// the other a value that enters an ext.
+// The operands of +, -, * and /: an ext or a deferred operation on at least one side, and
+// on the other a value that enters an ext; of a comparison that computes them in order, a
+// deferred operation on at least one side.
 template <class A, class B>
 concept ext_on_a_side = std::is_same_v<A, fast::ext> || is_deferred<A> ||
     std::is_same_v<B, fast::ext> || is_deferred<B>;
@@ -164,6 +161,8 @@ template <class T>
 concept enters_ext = std::is_convertible_v<T, held<T>>;
 template <class A, class B>
 concept ext_operands = ext_on_a_side<A, B> && enters_ext<A> && enters_ext<B>;
+template <class A, class B>
+concept deferred_operands = (is_deferred<A> || is_deferred<B>)&&ext_operands<A, B>;
 
 // The operation for the value that is looked at once: on the x87 unit the operation
 // itself; in software its short path alone, built in, which leaves a value that is not finite
@@ -171,6 +170,9 @@ concept ext_operands = ext_on_a_side<A, B> && enters_ext<A> && enters_ext<B>;
 // in full.
 template <operation op>
 COMMON_DEFERRED_INLINE ext_value apply_once(ext_value a, ext_value b) {
+  // A quotient by a divisor that is not finite is the divisor: x / infinity is 0, which
+  // would hide the overflow that may have made the infinity.
+  if constexpr (op == operation::divide) return finite(b) ? apply<op>(a, b) : b;
 #if defined(COMMON_SOFTWARE_EXT)
   if constexpr (op == operation::add) return soft::short_sum(a, b);
   if constexpr (op == operation::subtract) return soft::short_difference(a, b);
@@ -193,7 +195,8 @@ COMMON_DEFERRED_INLINE Binary round_once(ext_value v) {
 #endif
 }
 
-// A sum, difference or product of two held operands, computed where it is used; see ext.
+// A sum, difference, product or quotient of two held operands, computed where it is used;
+// see ext.
 template <operation op, class Left, class Right>
 class deferred {
  public:
@@ -263,6 +266,35 @@ COMMON_DEFERRED_INLINE auto operator-(A a, B b) requires detail::ext_operands<A,
 template <class A, class B>
 COMMON_DEFERRED_INLINE auto operator*(A a, B b) requires detail::ext_operands<A, B> {
   return detail::defer<detail::operation::multiply>(a, b);
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE auto operator/(A a, B b) requires detail::ext_operands<A, B> {
+  return detail::defer<detail::operation::divide>(a, b);
+}
+
+// A comparison with a deferred operation on a side: its operands computed left before
+// right, then compared as ext values.
+template <class A, class B, class Comparison>
+COMMON_DEFERRED_INLINE bool compared_in_order(A a, B b, Comparison compare) {
+  ext x = a;
+  ext y = b;
+  return compare(x, y);
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator<(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x < y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator<=(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x <= y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator>(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x > y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator>=(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x >= y; });
 }
 
 template <detail::operation op, class Left, class Right>
