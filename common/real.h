@@ -50,15 +50,11 @@ class deferred;
 
 namespace fast {
 
+// The conversions of plain_rule.h, for the fast form.
 class ext;
-
-// Rounds to float, as a store into a float variable or a float parameter does.
 float to_float(ext value);
-// Rounds to double, as the real arguments of formatted output are.
 double to_double(ext value);
-// Truncates toward zero; a value outside the 16-bit range, or a not-a-number, is invalid.
 int16 to_int(ext value);
-// value times 2 to the power `power`, exact while the result stays in range.
 ext scale2(ext value, int power);
 
 // A value of the extended format.  The operations are written here so that the compiler

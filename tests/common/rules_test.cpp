@@ -201,18 +201,13 @@ struct operand_source {
     std::memcpy(&v, &bits, sizeof v);
     return v;
   }
-  // Mostly an edge, else a typical value, else any bits.
-  float a_float() {
+  // A float or a double: mostly an edge, else a typical value, else any bits.
+  template <class T, class Bits, std::size_t n>
+  T a_binary(const T (&edges)[n]) {
     int k = below(8);
-    if (k < 4) return edge(float_edges);
-    if (k < 7) return std::uniform_real_distribution<float>(-50.0f, 50.0f)(rng);
-    return any<float, std::uint32_t>();
-  }
-  double a_double() {
-    int k = below(8);
-    if (k < 4) return edge(double_edges);
-    if (k < 7) return std::uniform_real_distribution<double>(-50.0, 50.0)(rng);
-    return any<double, std::uint64_t>();
+    if (k < 4) return edge(edges);
+    if (k < 7) return std::uniform_real_distribution<T>(-50, 50)(rng);
+    return any<T, Bits>();
   }
   // A significand from 1 to 2, or an edge, scaled by a power of two from the whole range.
   ext_value an_ext() {
@@ -221,29 +216,22 @@ struct operand_source {
     return common::detail::scaled(ext_value(significand), power);
   }
 
+  // Of ten operands four floats, three doubles, an integer and two extended values.
   source next() {
     source s{};
-    switch (below(10)) {
-      case 0:
-      case 1:
-      case 2:
-      case 3:
-        s.kind = source::a_float;
-        s.f = a_float();
-        break;
-      case 4:
-      case 5:
-      case 6:
-        s.kind = source::a_double;
-        s.d = a_double();
-        break;
-      case 7:
-        s.kind = source::an_int;
-        s.i = edge(int_edges);
-        break;
-      default:
-        s.kind = source::an_ext;
-        s.e = an_ext();
+    int k = below(10);
+    if (k < 4) {
+      s.kind = source::a_float;
+      s.f = a_binary<float, std::uint32_t>(float_edges);
+    } else if (k < 7) {
+      s.kind = source::a_double;
+      s.d = a_binary<double, std::uint64_t>(double_edges);
+    } else if (k < 8) {
+      s.kind = source::an_int;
+      s.i = edge(int_edges);
+    } else {
+      s.kind = source::an_ext;
+      s.e = an_ext();
     }
     return s;
   }
