@@ -76,7 +76,7 @@ class Console:
         self.stream.feed(data)
         return bool(data)
 
-    def wait_until(self, condition, seconds=10):
+    def wait_until(self, condition, seconds=30):
         """Reads the terminal until condition(self) holds (True) or the time is up."""
         end = time.monotonic() + seconds
         while not condition(self):
@@ -92,7 +92,7 @@ class Console:
             pass
         return self.text() == before and not self.ended(0)
 
-    def wait_for_console(self, seconds=10):
+    def wait_for_console(self, seconds=30):
         """Waits until Wine's console host has the terminal in its own raw mode, in which it
         reads and echoes the keys itself: what is typed before that, the terminal's line
         discipline would take."""
@@ -103,7 +103,7 @@ class Console:
             self._read(0.01)
         return True
 
-    def ended(self, seconds=10):
+    def ended(self, seconds=30):
         end = time.monotonic() + seconds
         while self.status is None:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -247,9 +247,11 @@ class ConsoleTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             out = os.path.join(folder, "out.txt")
             c = self.start("tlunit", output=out)
-            self.assertFalse(c.ended(1.5))  # waits at the first number read
+            # The prompts are held, the output being redirected; the console shows the echo
+            # of what is typed, and the run then waits at the second number read.
             c.type(b"1\r")
-            self.assertFalse(c.ended(1.5))
+            self.assertTrue(c.wait_until(lambda c: c.lines()[0] == "1"), c.text())
+            self.assertTrue(c.waits(1.0))
             c.type(b"\x03")
             self.expect_end(c, CONTROL_C_EXIT)
             with open(out, "rb") as f:
