@@ -141,7 +141,7 @@ def run(session, path, fakeclock):
         for line in session.input.splitlines(True):
             if s.settle(after_key) != "waiting":
                 break
-            os.write(s.fd, line.replace("\n", "\r").encode("latin-1"))
+            s.type(line.replace("\n", "\r"))
             after_key = True
         s.finish()
         screen = s.screen.decode("latin-1").rsplit(CLEAR, 1)[-1]
