@@ -4,7 +4,7 @@
 # that it computes the extended format on the x87 unit.
 #
 #   cmake -DREFERENCE_BUILD=DIR -DSOURCE_DIR=DIR -DFILES=a,b,... -P check_reference_build.cmake
-set(build_first "build the release preset first (cmake --preset release && cmake --build --preset release)")
+set(build_first "build the release preset first (the test workflow builds it)")
 string(REPLACE "," ";" files "${FILES}")
 
 set(cache ${REFERENCE_BUILD}/CMakeCache.txt)

@@ -108,8 +108,8 @@ def main():
     source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
     site = args.site.resolve()
     if not (site / "index.html").is_file():
-        sys.exit("dist: %s holds no site: build the web preset first "
-                 "(cmake --workflow --preset web)" % site)
+        sys.exit("dist: %s holds no site: build the web preset first (the web workflow "
+                 "builds it)" % site)
     out.mkdir(parents=True, exist_ok=True)
     epoch = commit_time(source)
     made = [source_archive(source, out, args.version)]
