@@ -6,12 +6,12 @@
     neurodemos-VERSION-site.zip        the web site, one folder, with a README.txt for its host
     SHA256SUMS                         the checksums of the three
 
-    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION [--site SITE_DIR] [--no-package]
+    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION --site SITE_DIR [--no-package]
 
-BUILD_DIR is a native build of the programs (its cpack makes the package).  The site is
-built in BUILD_DIR/web with the web preset, unless --site names a site already built.  The
-archive and the zip are the same bytes for the same commit: their files are in a fixed
-order, with the commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
+BUILD_DIR is a native build of the programs (its cpack makes the package); SITE_DIR is the
+site of the web preset's build (build/web/site), which is built first.  The archive and the
+zip are the same bytes for the same commit: their files are in a fixed order, with the
+commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
 """
 
 import argparse
@@ -62,21 +62,6 @@ def package(build, out, version):
     return pathlib.Path(shutil.copy(debs[0], out))
 
 
-def build_site(source, build):
-    """The web site, built with the web preset in BUILD_DIR/web."""
-    web = build / "web"
-    # Debian's emscripten finds its acorn in Debian's folder of node modules, as the web
-    # preset says; the build of this target's own make runs apart from it.
-    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
-        env.pop(name, None)
-    run("cmake", "--preset", "web", "-B", str(web), "-DBUILD_TESTING=OFF", cwd=source, env=env,
-        stdout=subprocess.DEVNULL)
-    run("cmake", "--build", str(web), "--target", "site", "-j", str(os.cpu_count() or 2),
-        env=env, stdout=subprocess.DEVNULL)
-    return web / "site"
-
-
 def site_zip(site, source, out, version, epoch):
     """The site's files under neurodemos-VERSION-site/, with the README.txt for its host."""
     folder = "neurodemos-%s-site" % version
@@ -115,17 +100,21 @@ def main():
     parser.add_argument("build", type=pathlib.Path)
     parser.add_argument("out", type=pathlib.Path)
     parser.add_argument("version")
-    parser.add_argument("--site", type=pathlib.Path, help="a site already built")
+    parser.add_argument("--site", type=pathlib.Path, required=True,
+                        help="the site of the web preset's build")
     parser.add_argument("--no-package", action="store_true",
                         help="the archive and the zip alone, without the package")
     args = parser.parse_args()
     source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
+    site = args.site.resolve()
+    if not (site / "index.html").is_file():
+        sys.exit("dist: %s holds no site: build the web preset first (the web workflow "
+                 "builds it)" % site)
     out.mkdir(parents=True, exist_ok=True)
     epoch = commit_time(source)
     made = [source_archive(source, out, args.version)]
     if not args.no_package:
         made.append(package(build, out, args.version))
-    site = args.site.resolve() if args.site else build_site(source, build)
     made.append(site_zip(site, source, out, args.version, epoch))
     checksums(out, made)
     for p in sorted(made):

@@ -12,7 +12,8 @@ infinities, not-a-numbers, letters and inputs cut short, so that the fault stops
         --tested-clock LIB --reference-clock LIB [--emulator WORDS] [--cases N] [--seed S]
 
 A tested clock of "" is for a build that reads FAKE_CLOCK itself (the WebAssembly build
-under node). A program whose reference is missing ends the run as skipped (exit status 77).
+under node). The reference programs are those of a build of the release preset; where one
+is missing the run fails at once, saying so.
 """
 
 import argparse
@@ -172,10 +173,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     args = parser.parse_args()
 
-    missing = [ref for name, tested, ref in args.pair if not os.path.exists(ref)]
-    if missing or not os.path.exists(args.reference_clock):
-        print("no reference build: %s" % " ".join(missing or [args.reference_clock]))
-        sys.exit(77)
+    missing = [ref for name, tested, ref in args.pair + [("", "", args.reference_clock)]
+               if not os.path.exists(ref)]
+    if missing:
+        print("the reference build lacks %s: build the release preset first" % " ".join(missing))
+        sys.exit(1)
 
     cases = []
     for name, tested, reference in args.pair:

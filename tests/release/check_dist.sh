@@ -3,9 +3,9 @@
 # Checks the release's files that `cmake --workflow --preset dist` wrote into build/dist:
 # the checksums hold; the source archive unpacks and builds the nine programs with the
 # README's build command; the site's zip unpacks and runs a session from file:// in headless
-# Chromium byte for byte against the native program (after `cmake --workflow --preset
-# test-web`, whose native build it uses); the archive and the zip made again from another
-# build of the same commit are the same bytes; and the version is the same everywhere.
+# Chromium byte for byte against the native program of the release preset's build
+# (build/release); the archive and the zip made again are the same bytes; and the version
+# is the same everywhere.
 #
 #   tests/release/check_dist.sh
 set -euo pipefail
@@ -47,10 +47,10 @@ echo "== the site's zip, opened from disk beside the native program"
 site=$work/neurodemos-$version-site
 [ -f "$site/index.html" ] && [ -f "$site/README.txt" ] || fail "the zip lacks index.html or README.txt"
 [ "$(cd "$work" && ls -d neurodemos-*-site)" = "neurodemos-$version-site" ] || fail "the zip's folder"
-node tests/web/browser_test.js "$site" build/web/native --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
+node tests/web/browser_test.js "$site" build/release --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
   fail "a session on the unpacked site"
 
-echo "== the archive and the zip again, from the test build of the site"
+echo "== the archive and the zip again"
 python3 cmake/dist.py "$source_dir" build/dist-build "$work/again" "$version" --site build/web/site \
   --no-package > /dev/null
 for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip"; do
