@@ -8,14 +8,14 @@
                                        manual pages as HTML, a README.txt and the licence
     SHA256SUMS                         the checksums of the four
 
-    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION [--site SITE_DIR] [--no-package]
-        --windows WINDOWS_BUILD
+    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION --site SITE_DIR [--no-package]
+        --windows WINDOWS_BUILD --programs PROGRAM...
 
-BUILD_DIR is a native build of the programs (its cpack makes the package).  The site is
-built in BUILD_DIR/web with the web preset, unless --site names a site already built.  The
-archive and the zip are the same bytes for the same commit: their files are in a fixed
+BUILD_DIR is a native build of the programs (its cpack makes the package); SITE_DIR is the
+site of the web preset's build (build/web/site), which is built first; WINDOWS_BUILD is a
+build of the windows preset (build/windows), whose .exe files the Windows zip holds.  The
+archive and the zips are the same bytes for the same commit: their files are in a fixed
 order, with the commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
-WINDOWS_BUILD is a build of the windows preset, whose .exe files the Windows zip holds.
 """
 
 import argparse
@@ -64,21 +64,6 @@ def package(build, out, version):
     if len(debs) != 1:
         sys.exit("dist: cpack made %d packages" % len(debs))
     return pathlib.Path(shutil.copy(debs[0], out))
-
-
-def build_site(source, build):
-    """The web site, built with the web preset in BUILD_DIR/web."""
-    web = build / "web"
-    # Debian's emscripten finds its acorn in Debian's folder of node modules, as the web
-    # preset says; the build of this target's own make runs apart from it.
-    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
-        env.pop(name, None)
-    run("cmake", "--preset", "web", "-B", str(web), "-DBUILD_TESTING=OFF", cwd=source, env=env,
-        stdout=subprocess.DEVNULL)
-    run("cmake", "--build", str(web), "--target", "site", "-j", str(os.cpu_count() or 2),
-        env=env, stdout=subprocess.DEVNULL)
-    return web / "site"
 
 
 def site_zip(site, source, out, version, epoch):
@@ -144,7 +129,8 @@ def main():
     parser.add_argument("build", type=pathlib.Path)
     parser.add_argument("out", type=pathlib.Path)
     parser.add_argument("version")
-    parser.add_argument("--site", type=pathlib.Path, help="a site already built")
+    parser.add_argument("--site", type=pathlib.Path, required=True,
+                        help="the site of the web preset's build")
     parser.add_argument("--no-package", action="store_true",
                         help="the archive and the zips alone, without the package")
     parser.add_argument("--windows", type=pathlib.Path, required=True,
@@ -152,12 +138,15 @@ def main():
     parser.add_argument("--programs", nargs="+", required=True, help="the nine programs")
     args = parser.parse_args()
     source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
+    site = args.site.resolve()
+    if not (site / "index.html").is_file():
+        sys.exit("dist: %s holds no site: build the web preset first (the web workflow "
+                 "builds it)" % site)
     out.mkdir(parents=True, exist_ok=True)
     epoch = commit_time(source)
     made = [source_archive(source, out, args.version)]
     if not args.no_package:
         made.append(package(build, out, args.version))
-    site = args.site.resolve() if args.site else build_site(source, build)
     made.append(site_zip(site, source, out, args.version, epoch))
     made.append(windows_zip(args.windows.resolve(), build, source, out, args.version, epoch,
                             args.programs))

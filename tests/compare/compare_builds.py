@@ -14,7 +14,8 @@ infinities, not-a-numbers, letters and inputs cut short, so that the fault stops
 
 A tested clock of "" is for a build that reads FAKE_CLOCK itself (the WebAssembly build
 under node). --clock-range leaves out the clock's edges that the tested build's system
-cannot have (a Windows clock counts from 1970 on). A program whose reference is missing ends the run as skipped (exit status 77).
+cannot have (a Windows clock counts from 1970 on). The reference programs are those of a
+build of the release preset; where one is missing the run fails at once, saying so.
 """
 
 import argparse
@@ -176,10 +177,11 @@ def main():
                         help="the clock values that the tested build's system can have")
     args = parser.parse_args()
 
-    missing = [ref for name, tested, ref in args.pair if not os.path.exists(ref)]
-    if missing or not os.path.exists(args.reference_clock):
-        print("no reference build: %s" % " ".join(missing or [args.reference_clock]))
-        sys.exit(77)
+    missing = [ref for name, tested, ref in args.pair + [("", "", args.reference_clock)]
+               if not os.path.exists(ref)]
+    if missing:
+        print("the reference build lacks %s: build the release preset first" % " ".join(missing))
+        sys.exit(1)
 
     cases = []
     for name, tested, reference in args.pair:

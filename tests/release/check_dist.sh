@@ -3,12 +3,11 @@
 # Checks the release's files that `cmake --workflow --preset dist` wrote into build/dist:
 # the checksums hold; the source archive unpacks and builds the nine programs with the
 # README's build command; the site's zip unpacks and runs a session from file:// in headless
-# Chromium byte for byte against the native program (after `cmake --workflow --preset
-# test-web`, whose native build it uses); the Windows zip unpacks, and each of its programs
-# answers --version and runs a session under Wine byte for byte as the native one does
-# (after `cmake --workflow --preset windows`); the archive and the zips made again from
-# another build of the same commit are the same bytes; and the version is the same
-# everywhere.
+# Chromium byte for byte against the native program of the release preset's build
+# (build/release); the Windows zip unpacks, and each of its programs answers --version and
+# runs a session under Wine byte for byte as the native one does (after `cmake --workflow
+# --preset windows`); the archive and the zips made again are the same bytes; and the
+# version is the same everywhere.
 #
 #   tests/release/check_dist.sh
 set -euo pipefail
@@ -50,7 +49,7 @@ echo "== the site's zip, opened from disk beside the native program"
 site=$work/neurodemos-$version-site
 [ -f "$site/index.html" ] && [ -f "$site/README.txt" ] || fail "the zip lacks index.html or README.txt"
 [ "$(cd "$work" && ls -d neurodemos-*-site)" = "neurodemos-$version-site" ] || fail "the zip's folder"
-node tests/web/browser_test.js "$site" build/web/native --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
+node tests/web/browser_test.js "$site" build/release --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
   fail "a session on the unpacked site"
 
 echo "== the Windows zip, its programs under Wine beside the native ones"
@@ -85,7 +84,7 @@ for program in tlunit ptrain sigmoid; do
 done
 tests/windows/wine_prefix.sh stop
 
-echo "== the archive and the zips again, from the test build of the site"
+echo "== the archive and the zips again"
 python3 cmake/dist.py "$source_dir" build/dist-build "$work/again" "$version" --site build/web/site \
   --no-package --windows build/windows --programs $nine > /dev/null
 for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip" \
