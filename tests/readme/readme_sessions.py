@@ -2,10 +2,12 @@
 """Runs every sample session of the README and compares what the program prints with the
 README's text, byte for byte, blanks included.
 
-    python3 readme_sessions.py README PROGRAMS_LIST FAKECLOCK
+    python3 readme_sessions.py README PROGRAMS_LIST FAKECLOCK [EMULATOR]
 
 PROGRAMS_LIST is a build's programs.txt (a program's name and path, a line each), FAKECLOCK
-its clock stand-in.  A session is a fenced code block whose info string names its run:
+its clock stand-in.  EMULATOR gives the words that run a program built for another system
+(Windows, under Wine); its sessions at a terminal are left out, since an emulated console
+(Wine's) repaints the terminal in sequences of its own.  A session is a fenced code block whose info string names its run:
 
     ```text PROGRAM[ at a terminal][, clock N][, input "TEXT"]
 
@@ -132,7 +134,7 @@ class Session:
         self.input = printf.group(1).replace("\\n", "\n")
 
 
-def run(session, path, fakeclock):
+def run(session, path, fakeclock, emulator=""):
     """What the program shows, its standard error and its exit status."""
     clock = session.clock
     if session.terminal:
@@ -146,7 +148,8 @@ def run(session, path, fakeclock):
         s.finish()
         screen = s.screen.decode("latin-1").rsplit(CLEAR, 1)[-1]
         return screen.replace("\r\n", "\n"), "", s.status
-    command = [WITH_CLOCK] + (["-c", clock, "-s", fakeclock] if clock is not None else []) + [path]
+    command = ([WITH_CLOCK] + (["-c", clock, "-s", fakeclock] if clock is not None else [])
+               + ["-e", emulator, path])
     p = subprocess.run(command, input=session.input.encode("latin-1"), capture_output=True,
                        timeout=60)
     return p.stdout.decode("latin-1"), p.stderr.decode("latin-1"), p.returncode
@@ -187,11 +190,12 @@ def first_difference(expected, shown):
 
 def main():
     readme, programs_list, fakeclock = sys.argv[1:4]
+    emulator = sys.argv[4] if len(sys.argv) > 4 else ""
     with open(programs_list) as f:
         paths = dict(line.split("\t")[:2] for line in f.read().splitlines() if line)
     with open(readme, encoding="utf-8") as f:
         blocks = code_blocks(f.read())
-    passed = failed = 0
+    passed = failed = skipped = 0
     for block in blocks:
         mark = MARK.fullmatch(block.info or "")
         problem = None
@@ -206,7 +210,11 @@ def main():
                 problem = "names no program of this build"
             else:
                 session = Session(block, mark)
-                out, err, status = run(session, paths[session.program], fakeclock)
+                if session.terminal and emulator:
+                    skipped += 1
+                    print("skipped README.md:%d %s (at a terminal)" % (block.line, block.info))
+                    continue
+                out, err, status = run(session, paths[session.program], fakeclock, emulator)
                 problem = first_difference(session.expected, out)
                 if err or status != 0:
                     problem = (problem + "; " if problem else "") + \
@@ -221,7 +229,7 @@ def main():
         else:
             passed += 1
             print("ok      %s" % title)
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))
     sys.exit(1 if failed or not passed else 0)
 
 
