@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the tests of the pages share: the native program typed at on a pseudo-terminal, a
-// static server, how much of a screenshot is drawn, and the tally of a test's checks.
+// What the tests of the pages share: the browsers, driven by puppeteer-core (Chromium over
+// its own protocol, Firefox over WebDriver BiDi), keys typed and text pasted as a user
+// does, the native program typed at on a pseudo-terminal, a static server, how much of a
+// screenshot is drawn, and the tally of a test's checks.
 'use strict';
 
 const fs = require('fs');
@@ -62,7 +64,7 @@ function serve(root) {
 // The share of the pixels of a PNG that are not the page's white, measured in a blank page
 // beside the page (whose policy may not let it show an image of the test's).
 async function inked(page, png) {
-  const blank = await page.context().newPage();
+  const blank = await page.browserContext().newPage();
   try {
     return await measureInk(blank, png);
   } finally {
@@ -84,7 +86,7 @@ function measureInk(page, png) {
     let ink = 0;
     for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
     return ink / (px.length / 4);
-  }, png.toString('base64'));
+  }, Buffer.from(png).toString('base64'));
 }
 
 // The nine programs, and the switches that start Debian's chromium headless for a test.
@@ -135,4 +137,117 @@ function tally({ clip = Infinity } = {}) {
   };
 }
 
-module.exports = { runNative, inked, serve, programs, chromiumArgs, tally };
+// ---- The browsers ---------------------------------------------------------------------------
+
+// Starts Debian's chromium or firefox-esr (or CHROMIUM, FIREFOX) headless, with a fresh
+// profile; Firefox saves a download to DOWNLOADS without asking.  Gives {browser, name,
+// downloads, close()}.
+const DOWNLOADS = path.join(require('os').tmpdir(), 'neuro-downloads-' + process.pid);
+async function launch(name) {
+  const puppeteer = require('puppeteer-core');
+  const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'neuro-' + name + '-'));
+  fs.mkdirSync(DOWNLOADS, { recursive: true });
+  const browser =
+    name === 'chromium'
+      ? await puppeteer.launch({
+          executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+          args: chromiumArgs,
+          headless: true,
+          userDataDir: profile,
+          defaultViewport: { width: 1280, height: 900 },
+          protocolTimeout: 180000,
+        })
+      : await puppeteer.launch({
+          browser: 'firefox',
+          executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+          headless: true,
+          userDataDir: profile,
+          timeout: 30000,
+          defaultViewport: { width: 1280, height: 900 },
+          protocolTimeout: 180000,
+          extraPrefsFirefox: {
+            'browser.download.folderList': 2,
+            'browser.download.dir': DOWNLOADS,
+            'browser.download.useDownloadDir': true,
+            'browser.download.always_ask_before_handling_new_types': false,
+            'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
+          },
+        });
+  return {
+    browser,
+    name,
+    downloads: DOWNLOADS,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(DOWNLOADS, { recursive: true, force: true });
+    },
+  };
+}
+
+// Waits until f() holds in the page.
+const until = (page, f, timeout = 60000, arg) =>
+  page.waitForFunction(f, { polling: 10, timeout }, arg);
+
+// Presses a key by the name the drivers give it, with the modifiers before a '+'
+// (Control+U, Alt+x, Shift+Tab, Control+Backslash); a character is typed as it is.
+async function press(page, key) {
+  const parts = key.length > 1 ? key.split('+') : [key];
+  let last = parts.pop();
+  if (/^[A-Z]$/.test(last) && parts.length) last = last.toLowerCase();
+  for (const m of parts) await page.keyboard.down(m);
+  if ([...last].length === 1 && !parts.length) await page.keyboard.type(last);
+  else await page.keyboard.press(last);
+  for (const m of parts.reverse()) await page.keyboard.up(m);
+}
+
+// Text inserted at once where the focus is, as a phone's keyboard or a driver inserts it.
+const insertText = (page, text) =>
+  page.evaluate((t) => document.execCommand('insertText', false, t), text);
+
+// Text pasted into the terminal, as the browser pastes the clipboard's text.
+const paste = (page, text) =>
+  page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    const event = new ClipboardEvent('paste', {
+      clipboardData: data,
+      bubbles: true,
+      cancelable: true,
+    });
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+  }, text);
+
+// A file that appears in the folder, once written whole.
+async function downloaded(folder, name, timeout = 10000) {
+  const file = path.join(folder, name);
+  for (const start = Date.now(); Date.now() - start < timeout;) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.part') && fs.statSync(file).size > 0)
+      return fs.readFileSync(file);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error('no download ' + name + ' in ' + folder);
+}
+
+// Lets Chromium save the page's downloads in the folder (Firefox does from its prefs).
+async function allowDownloads(b, page) {
+  if (b.name !== 'chromium') return;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: b.downloads });
+}
+
+module.exports = {
+  runNative,
+  inked,
+  serve,
+  programs,
+  chromiumArgs,
+  tally,
+  launch,
+  until,
+  press,
+  insertText,
+  paste,
+  downloaded,
+  allowDownloads,
+};
