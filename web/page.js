@@ -20,15 +20,28 @@
   const program = document.body.dataset.program;
   const address = NeuroLink.read(location.search);
   const byId = (id) => document.getElementById(id);
+  const TERMINAL_PIECE = 1024; // bytes
   const notice = byId('notice');
   const link = byId('link');
 
   let run = null; // the run on the page now
+  let started = null; // when it started, in the page's time (performance.now())
   let record = null; // what it has shown and been typed: see newRun
   let rules = null; // the page's instance of the module
   let given = null; // what the link types: {bytes, text, left, pastes}
 
   const term = NeuroScreen.create(byId('terminal'), program, () => run !== null && run.over);
+  // The pictures of the next run, made ahead for the first one, as the page loads, so
+  // that they are laid out and their charts made before the run begins.  They read what
+  // was typed with the page's instance of the module, there once the run begins.
+  const numberReader = { readReal: (bytes, at) => rules.readReal(bytes, at) };
+  const makePictures = () => {
+    byId('pictures').replaceChildren();
+    return window.NeuroPictures
+      ? NeuroPictures.create(program, byId('pictures'), numberReader)
+      : null;
+  };
+  let nextPictures = makePictures();
   const controls = NeuroControls.create(term, {
     stop: () => run && run.end(130), // as an interrupt ends it (Ctrl-C at a number read)
     again: () => newRun(),
@@ -81,7 +94,8 @@
   function newRun() {
     if (run) run.end(130);
     if (record && record.pictures) record.pictures.destroy();
-    term.reset();
+    started = performance.now();
+    if (record) term.reset(); // the first run has a new terminal
     // The clock counts on from the second the run starts at, so that a program that
     // reads it at once reads the clock shown (and kept in the run's link).
     const startMs = Date.now();
@@ -94,12 +108,10 @@
       pastes: given.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]),
       shown: [], // the bytes the terminal showed
       text: new ScreenText(),
-      pictures: null,
+      pictures: nextPictures || makePictures(),
     };
+    nextPictures = null;
     for (const span of record.pastes) span[1] += span[0];
-    const pictures = byId('pictures');
-    pictures.replaceChildren();
-    if (window.NeuroPictures) record.pictures = NeuroPictures.create(program, pictures, rules);
     const r = record;
     run = new NeuroRun({
       clock: { seconds: clock, fixed, startMs },
@@ -108,7 +120,10 @@
       show(bytes) {
         r.shown.push(bytes);
         r.text.feed(bytes);
-        term.write(bytes);
+        // In small pieces: the terminal parses what it is given a piece at a time, and
+        // between pieces lets the page draw when its time is up.
+        for (let at = 0; at < bytes.length; at += TERMINAL_PIECE)
+          term.write(bytes.subarray(at, at + TERMINAL_PIECE));
       },
       wrote: (bytes) => r.pictures && r.pictures.output(byteText(bytes)),
       read: (bytes) => r.pictures && r.pictures.input(byteText(bytes)),
@@ -210,6 +225,10 @@
     get clock() {
       return record ? record.clock : null;
     },
+    // When the run started, in the page's time.
+    get started() {
+      return started;
+    },
     transcript: () => byteText(joinBytes(record ? record.shown : [])),
     // The run's text as the screen shows it, as Copy and Download give it.
     text: () => (record ? record.text.text() : ''),
@@ -223,6 +242,7 @@
   };
 
   term.focus();
+  NeuroRun.prepare();
   neuroModule()({ noInitialRun: true, print: console.log, printErr: console.error }).then((m) => {
     rules = m;
     readLink();

@@ -17,7 +17,8 @@
   'use strict';
 
   // The address of the workers' script, made once from the text of the two functions
-  // that the page has loaded: the worker's side of a run and the program's module.
+  // that the page has loaded: the worker's side of a run and the program's module.  The
+  // page makes it as it loads (NeuroRun.prepare()), before its first run.
   let script = null;
   function workerScript() {
     if (script === null) {
@@ -131,5 +132,6 @@
     }
   }
 
+  NeuroRun.prepare = workerScript;
   global.NeuroRun = NeuroRun;
 })(window);

@@ -75,6 +75,20 @@
       // The measured cells may be a little wider than the estimate.
       for (let tries = 0; tries < 4 && cellWidth() * widest > width && size > 4; tries++)
         term.options.fontSize = size -= 0.25;
+      measureGlyphs();
+    }
+
+    // The terminal measures each character's width the first time it draws it in a font
+    // (its renderer's width cache, which a new font empties), a layout of the page each
+    // time.  Done for the printable ASCII characters as the font is set, as the page loads,
+    // it does not lengthen the frames that draw a run's first lines.  (The cache is not
+    // part of the terminal's public interface: where it is not found, nothing is done.)
+    function measureGlyphs() {
+      const core = term._core;
+      const renderer = core && core._renderService && core._renderService._renderer;
+      const cache = renderer && renderer.value && renderer.value._widthCache;
+      if (!cache || typeof cache.get !== 'function') return;
+      for (let c = 32; c < 127; c++) cache.get(String.fromCharCode(c), false, false);
     }
 
     // The rows for the visible height, and the end of the terminal in sight.

@@ -20,12 +20,13 @@
 //
 // Output is held a little and sent in pieces, so that a program that prints many short
 // lines sends some dozens of messages a second, not one a line: whenever a read waits, the
-// key mode changes or the run ends, every 16 ms of writing, and at 16 KB.
+// key mode changes or the run ends, every 16 ms of writing, and at 4 KB, a piece that the
+// page takes in a few milliseconds also on a slow machine.
 function neuroWorker(neuroModule) {
   'use strict';
 
   const SEND_EVERY_MS = 16;
-  const SEND_AT_BYTES = 16384;
+  const SEND_AT_BYTES = 4096;
 
   let held = [];
   let heldLength = 0;

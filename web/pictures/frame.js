@@ -14,8 +14,8 @@
 // `module` is the program's WebAssembly module (or any program's, made with noInitialRun):
 // a picture that reads what was typed reads it with the program's own rules (its readReal).
 //
-// Parsing is by whole lines as they complete; drawing waits for the next animation frame,
-// at most once a frame, and stops while the pictures are hidden. The choice to hide them
+// Parsing is by whole lines as they complete; drawing is a task after the next animation frame,
+// at most every 200 ms while output comes, and stops while the pictures are hidden. The choice to hide them
 // is kept for the next run.
 //
 // A printed number that is not finite ("+INF", "-NAN") is kept in data() as the printed word.
@@ -37,6 +37,7 @@
   const NO_STABLE = /No stable state after \d+ updates\./;
   const ESCAPES = /\x1b(?:\[[0-9;?]*[ -\/]*[@-~]|[@-Z\\-_])/g;
   const HIDDEN_KEY = 'neuro-pictures-hidden';
+  const DRAW_EVERY_MS = 200;
   let serial = 0;
 
   // A name for an element that no other on the page has.
@@ -108,6 +109,8 @@
 
     let pending = '',
       queued = false,
+      drawnAt = -Infinity,
+      gone = false,
       fault = null,
       status = null,
       overflows = 0,
@@ -133,28 +136,33 @@
       },
       // A uPlot chart of the series in the figure, 220 pixels high and as wide as the
       // figure allows, resized with the page: show(count, data) makes it when first drawn
-      // (the figure has its width then), and gives it data() whenever the count of what
-      // it shows has changed.
+      // (the figure has its width then), in a task of its own right after that drawing,
+      // and gives it data() whenever the count of what it shows has changed.
       chart(fig, options) {
         let plot = null,
+          making = false,
           shown = -1;
         return function show(count, data) {
-          if (!plot) {
-            const width = chartWidth(fig.art);
-            fig.art.textContent = '';
-            plot = new uPlot(
-              Object.assign(
-                { width, height: 220, cursor: { drag: { x: false, y: false } } },
-                options,
-              ),
-              options.series.map(() => []),
-              fig.art,
-            );
-            plots.push(plot);
-          }
-          if (count !== shown) {
+          if (plot && count !== shown) {
             shown = count;
             plot.setData(data());
+          } else if (!plot && !making) {
+            making = true;
+            setTimeout(() => {
+              if (gone) return;
+              const width = chartWidth(fig.art);
+              fig.art.textContent = '';
+              shown = count;
+              plot = new uPlot(
+                Object.assign(
+                  { width, height: 220, cursor: { drag: { x: false, y: false } } },
+                  options,
+                ),
+                data(),
+                fig.art,
+              );
+              plots.push(plot);
+            }, 0);
           }
         };
       },
@@ -212,13 +220,21 @@
     }
     setHidden(kept);
 
-    function schedule() {
+    // A drawing is a task of its own after the next animation frame, so that it never
+    // lengthens the frame in which the terminal draws its lines; while the program writes,
+    // at most every DRAW_EVERY_MS, and at once when the run has ended.
+    function schedule(now) {
       if (queued || hidden) return;
       queued = true;
-      requestAnimationFrame(() => {
+      const draw = () => {
         queued = false;
+        drawnAt = performance.now();
         if (!hidden) kind.draw();
-      });
+      };
+      const inFrame = () => requestAnimationFrame(() => setTimeout(draw, 0));
+      const wait = now ? 0 : drawnAt + DRAW_EVERY_MS - performance.now();
+      if (wait > 0) setTimeout(inFrame, wait);
+      else inFrame();
     }
 
     function take(line) {
@@ -270,7 +286,8 @@
         if (pending) take(pending);
         pending = '';
         status = code;
-        schedule();
+        queued = false;
+        schedule(true);
       },
       data() {
         return JSON.parse(JSON.stringify(Object.assign({}, kind.data(), { fault, status })));
@@ -281,6 +298,7 @@
       },
       destroy() {
         hidden = true; // no frame draws any more
+        gone = true; // nor is a chart made
         if (resizes) resizes.disconnect();
         for (const p of plots.splice(0)) p.destroy();
         container.textContent = '';
