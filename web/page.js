@@ -157,7 +157,7 @@
   // What the keyboard types: a key press, or a paste (more than one key press at once),
   // which a replay of the link hands over at once too.
   term.onData((data) => {
-    if (!run || run.over) return;
+    if (!run || run.over || data === '') return;
     const bytes = new TextEncoder().encode(data);
     const pasted = NeuroLink.pressLength(bytes, rules) < bytes.length;
     const length = NeuroLink.length(data);
@@ -239,6 +239,9 @@
     link: () => link.href || null,
     // The values the pictures read from the run, or null on a page without them.
     pictureData: () => (record && record.pictures ? record.pictures.data() : null),
+    // Text pasted as the browser pastes the clipboard (for a driver whose browser gives a
+    // script's paste event no text).
+    paste: (text) => term.paste(text),
   };
 
   term.focus();

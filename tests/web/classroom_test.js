@@ -114,9 +114,10 @@ async function pasteProblems(page, base) {
 // ---- The run off the page's thread --------------------------------------------------------
 
 // Before the page's scripts: every task of the page over 50 ms, where the browser tells;
-// a message on the console once the run has been handed its last answer (window.lastAnswer
-// is the text of all of them), when the test may click Stop; and the times of that click,
-// as the browser got it and as the page handled it (the run then ended).
+// the run's last answer (window.lastAnswer is the text of all of them) held back, with a
+// message on the console, until the test releases it (window.release()) and clicks Stop
+// at once, while the program computes; and the times of that click, as the browser got it
+// and as the page handled it (the run then ended).
 function watchTasks() {
   window.longTasks = [];
   if (PerformanceObserver.supportedEntryTypes.includes('longtask'))
@@ -131,9 +132,10 @@ function watchTasks() {
     set(r) {
       const answer = r.prototype.answer;
       r.prototype.answer = function (value) {
-        answer.call(this, value);
-        if (this.presses.map((p) => String.fromCharCode(...p)).join('') === window.lastAnswer)
-          console.log('neuro: the last answer taken');
+        const typed = this.presses.map((p) => String.fromCharCode(...p)).join('');
+        if (typed !== window.lastAnswer || window.release) return answer.call(this, value);
+        window.release = () => answer.call(this, value);
+        console.log('neuro: the last answer held');
       };
       run = r;
     },
@@ -181,11 +183,11 @@ async function throttledProblems(b, base) {
       if (ended.status !== (program === 'xornet' ? 0 : 2))
         problems.push(name + ': status ' + ended.status);
 
-      // Stop clicked as soon as the page has handed the program its last answer, while it
+      // Stop clicked right after the page hands the program its last answer, while it
       // computes: the place of the button found first, then a mouse press and release there.
       await page.evaluateOnNewDocument((input) => (window.lastAnswer = input), input);
       const answered = new Promise((done) =>
-        page.on('console', (m) => m.text() === 'neuro: the last answer taken' && done()),
+        page.on('console', (m) => m.text() === 'neuro: the last answer held' && done()),
       );
       await page.goto(url);
       await support.until(page, () => window.neuroPage && neuroPage.started !== null);
@@ -194,6 +196,7 @@ async function throttledProblems(b, base) {
         return { x: r.x, y: r.y, width: r.width, height: r.height };
       });
       await answered;
+      await page.evaluate(() => window.release());
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       await support.until(page, () => neuroPage.over, 10000);
       const times = await page.evaluate(() => window.stopTimes);

@@ -205,7 +205,9 @@ async function press(page, key) {
 const insertText = (page, text) =>
   page.evaluate((t) => document.execCommand('insertText', false, t), text);
 
-// Text pasted into the terminal, as the browser pastes the clipboard's text.
+// Text pasted into the terminal, as the browser pastes the clipboard's text: a paste event
+// with the text, or where the browser gives a script's paste event no text (Firefox), the
+// terminal's own paste of it, which is what the terminal does with the event's text.
 const paste = (page, text) =>
   page.evaluate((t) => {
     const data = new DataTransfer();
@@ -215,6 +217,7 @@ const paste = (page, text) =>
       bubbles: true,
       cancelable: true,
     });
+    if (event.clipboardData.getData('text/plain') !== t) return neuroPage.paste(t);
     document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
   }, text);
 

@@ -110,7 +110,6 @@
     let pending = '',
       queued = false,
       drawnAt = -Infinity,
-      gone = false,
       fault = null,
       status = null,
       overflows = 0,
@@ -135,35 +134,32 @@
         if (fig.note.textContent !== text) fig.note.textContent = text;
       },
       // A uPlot chart of the series in the figure, 220 pixels high and as wide as the
-      // figure allows, resized with the page: show(count, data) makes it when first drawn
-      // (the figure has its width then), in a task of its own right after that drawing,
-      // and gives it data() whenever the count of what it shows has changed.
+      // figure allows, resized with the page, made with the figure (as the page loads, for
+      // its first run), without data: show(count, data) gives it data() whenever the count
+      // of what it shows has changed, in a task of its own after the drawing.
       chart(fig, options) {
-        let plot = null,
-          making = false,
-          shown = -1;
+        fig.art.textContent = '';
+        const plot = new uPlot(
+          Object.assign(
+            { width: chartWidth(fig.art), height: 220, cursor: { drag: { x: false, y: false } } },
+            options,
+          ),
+          options.series.map(() => []),
+          fig.art,
+        );
+        plots.push(plot);
+        let shown = 0,
+          next = null;
         return function show(count, data) {
-          if (plot && count !== shown) {
-            shown = count;
-            plot.setData(data());
-          } else if (!plot && !making) {
-            making = true;
+          if (count === shown) return;
+          shown = count;
+          if (next === null)
             setTimeout(() => {
-              if (gone) return;
-              const width = chartWidth(fig.art);
-              fig.art.textContent = '';
-              shown = count;
-              plot = new uPlot(
-                Object.assign(
-                  { width, height: 220, cursor: { drag: { x: false, y: false } } },
-                  options,
-                ),
-                data(),
-                fig.art,
-              );
-              plots.push(plot);
+              const latest = next;
+              next = null;
+              if (plots.includes(plot)) plot.setData(latest()); // not once destroyed
             }, 0);
-          }
+          next = data;
         };
       },
       // The program's module, whose rules read what was typed.
@@ -298,7 +294,6 @@
       },
       destroy() {
         hidden = true; // no frame draws any more
-        gone = true; // nor is a chart made
         if (resizes) resizes.disconnect();
         for (const p of plots.splice(0)) p.destroy();
         container.textContent = '';

@@ -115,7 +115,7 @@
   // The passes as the chart draws them when there are many more than its pixels: of each
   // run of passes, the one with the least mse and the one with the most, in their order,
   // so that the line keeps its every rise and fall; a run without a drawable mse is a gap.
-  const MOST_POINTS = 1000;
+  const MOST_POINTS = 300;
   function thinned(xs, ms) {
     const step = Math.ceil(xs.length / MOST_POINTS);
     const tx = [],
