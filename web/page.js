@@ -20,7 +20,7 @@
   const program = document.body.dataset.program;
   const address = NeuroLink.read(location.search);
   const byId = (id) => document.getElementById(id);
-  const TERMINAL_PIECE = 1024; // bytes
+  const TERMINAL_PIECE = 256; // bytes
   const notice = byId('notice');
   const link = byId('link');
 
@@ -151,7 +151,6 @@
     byId('status').textContent =
       status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
     controls.running(false);
-    setTimeout(fillPrint, 0);
   }
 
   // What the keyboard types: a key press, or a paste (more than one key press at once),

@@ -221,9 +221,17 @@ const checks = [
         problems.push('32 KB of keys took ' + (Date.now() - atBound) + ' ms');
       if (bound.notice) problems.push('a note at the bound: ' + bound.notice);
       // Natively typed a line at a time: the same screen, each line typed while the program
-      // waits for it.
+      // waits for it, but for the length of the echo of the long line's blanks.  Linux's
+      // terminal holds at most 4095 bytes of a line, and of the 32 KB written at once into
+      // a pseudo-terminal it echoes all or some, as the writing and the reading meet.
       const lines = bound.presses.join('').match(/[^\n]*\n/g);
-      problems.push(...(await againstNative('tlunit', 0, { ...bound, presses: lines })));
+      const blanks = (state) => ({ ...state, screen: state.screen.replace(/ {100,}/g, ' ...') });
+      const typed = await support.runNative(native, 'tlunit', 0, lines);
+      if (blanks(typed).screen !== blanks(bound).screen || typed.status !== bound.status)
+        problems.push(
+          '32 KB of keys: not the native screen: ' +
+            JSON.stringify(blanks(bound).screen.slice(-300)),
+        );
       // A run whose input grows past the bound offers no link, and says so.
       await d.goto(base[0] + 'tlunit.html?clock=0');
       await d.until(waitingOrOver);
