@@ -27,8 +27,10 @@ CHART_PACKAGES = {
     "uplot/dist/uPlot.iife.min.js": "uPlot.iife.min.js",
     "uplot/dist/uPlot.min.css": "uPlot.min.css",
 }
-PAGE_FILES = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js",
-              "page.js", "site.css", "favicon.svg"]
+# The scripts of a program's page, in the order it loads them: the program's module comes
+# after them, and page.js, which joins them, last.
+PAGE_SCRIPTS = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js"]
+PAGE_FILES = PAGE_SCRIPTS + ["page.js", "site.css", "favicon.svg"]
 
 # What the pages may load: their own files.  A program's page runs its module's
 # WebAssembly, which the module holds as a data: address that it reads with fetch, on the
@@ -149,6 +151,7 @@ def main():
         scripts = '<script src="uPlot.iife.min.js"></script>\n' + "".join(
             '<script src="pictures/%s"></script>\n' % name for name in ["frame.js"] + parts)
 
+    page_scripts = "".join('<script src="%s"></script>\n' % name for name in PAGE_SCRIPTS)
     template = (WEB / "program.html").read_text()
     items = ""
     for program in programs:
@@ -159,7 +162,8 @@ def main():
         line = html.escape(summary(page))
         text = (template.replace("@PROGRAM@", program).replace("@SUMMARY@", line)
                 .replace("@HEAD@", head(PROGRAM_POLICY)).replace("@FOOTER@", footer(version))
-                .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts))
+                .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts)
+                .replace("@PAGE_SCRIPTS@", page_scripts))
         (site / (program + ".html")).write_text(text)
         items += ('<li><a class="program" href="%s.html">%s</a> (<a href="man/%s.html">manual</a>)'
                   ' — %s</li>\n' % (program, program, program, line))

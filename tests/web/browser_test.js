@@ -50,27 +50,10 @@ async function runInPage(page, url, keys) {
       'the run did not end; the screen: ' + JSON.stringify(screen && screen.slice(-300)),
     );
   }
-  return page.evaluate(() => ({
-    screen: neuroPage.transcript(),
-    status: neuroPage.status,
-    presses: neuroPage.presses(),
-    link: neuroPage.link(),
-  }));
+  return support.runState(page);
 }
 
-function firstDifference(a, b) {
-  let i = 0;
-  while (i < a.length && i < b.length && a[i] === b[i]) i++;
-  const from = Math.max(0, i - 60);
-  return (
-    'at byte ' +
-    i +
-    ':\n    native:  ' +
-    JSON.stringify(a.slice(from, i + 60)) +
-    '\n    browser: ' +
-    JSON.stringify(b.slice(from, i + 60))
-  );
-}
+const { firstDifference } = support;
 
 // ---- The pictures beside the terminal ------------------------------------------------------
 // For the sessions marked `pictures`, the values that the page's pictures read must equal
@@ -245,27 +228,13 @@ const checks = [
   ],
 ];
 
-async function main() {
-  const server = await support.serve(site);
-  const base = 'http://127.0.0.1:' + server.address().port + '/';
-  const b = await support.launch(browserName);
-  const tally = support.tally();
-  const started = Date.now();
-  // One page for every session: Firefox ends the session when its last page closes.
-  const page = await b.browser.newPage();
-  let errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  const report = (name, problems) => {
-    problems.push(...errors.map((e) => 'page error: ' + e));
-    errors = [];
-    tally.report(name + ' (' + browserName + ')', problems);
-  };
-  try {
+support.main(() =>
+  support.pagesTest(browserName, site, 'browser sessions', async ({ b, page, base, report }) => {
     for (const s of sessions) {
       if (only && !s.name.includes(only)) continue;
-      const url = (s.file ? 'file://' + site + '/' : base) + s.program + '.html?clock=' + s.clock;
-      const problems = [];
-      try {
+      const url = (s.file ? base[0] : base[1]) + s.program + '.html?clock=' + s.clock;
+      await report.check(s.name + (s.file ? ' (file://)' : ''), async () => {
+        const problems = [];
         const got = await runInPage(page, url, s.keys);
         const want = await support.runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen)
@@ -279,39 +248,19 @@ async function main() {
             problems.push('no ' + JSON.stringify(text) + ' on the screen');
         if (s.pictures) problems.push(...(await checkPictures(page, s, got)));
         if (s.replay) {
-          const link = got.link;
-          const again = await runInPage(page, link, []);
+          const again = await runInPage(page, got.link, []);
           if (again.screen !== got.screen || again.status !== got.status)
             problems.push(
               'the link ' +
-                link +
+                got.link +
                 ' replays another run ' +
                 firstDifference(got.screen, again.screen),
             );
         }
-      } catch (e) {
-        problems.push(String(e.stack || e));
-      }
-      report(s.name + (s.file ? ' (file://)' : ''), problems);
+        return problems;
+      });
     }
-    for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
-      let problems;
-      try {
-        problems = await check(page, base, b);
-      } catch (e) {
-        problems = [String(e.stack || e)];
-      }
-      report(name, problems);
-    }
-  } finally {
-    await b.close();
-    server.close();
-  }
-  console.log('browser sessions in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  tally.finish();
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+    for (const [name, check] of checks.filter(([n]) => !only || n.includes(only)))
+      await report.check(name, () => check(page, base[1], b));
+  }),
+);

@@ -25,28 +25,7 @@ const [site, native] = process.argv.slice(3, 5).map((p) => path.resolve(p));
 const chromium = browserName === 'chromium';
 const { programs } = support;
 
-const over = () => window.neuroPage && neuroPage.over;
-const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
-const runState = (page) =>
-  page.evaluate(() => ({
-    screen: neuroPage.transcript(),
-    status: neuroPage.status,
-    presses: neuroPage.presses(),
-    link: neuroPage.link(),
-  }));
-
-function firstDifference(a, b) {
-  let i = 0;
-  while (i < a.length && a[i] === b[i]) i++;
-  return (
-    'at byte ' +
-    i +
-    ': native ' +
-    JSON.stringify(a.slice(Math.max(0, i - 80), i + 80)) +
-    ', page ' +
-    JSON.stringify(b.slice(Math.max(0, i - 80), i + 80))
-  );
-}
+const { over, waitingOrOver, runState, firstDifference } = support;
 
 // ---- Pastes ------------------------------------------------------------------------------
 
@@ -125,21 +104,17 @@ function watchTasks() {
       for (const e of list.getEntries())
         longTasks.push({ start: Math.round(e.startTime), ms: Math.round(e.duration) });
     }).observe({ type: 'longtask', buffered: true });
-  let run;
-  Object.defineProperty(window, 'NeuroRun', {
-    configurable: true,
-    get: () => run,
-    set(r) {
-      const answer = r.prototype.answer;
-      r.prototype.answer = function (value) {
+  neuroWrap(
+    'NeuroRun',
+    'answer',
+    (answer) =>
+      function (value) {
         const typed = this.presses.map((p) => String.fromCharCode(...p)).join('');
         if (typed !== window.lastAnswer || window.release) return answer.call(this, value);
         window.release = () => answer.call(this, value);
         console.log('neuro: the last answer held');
-      };
-      run = r;
-    },
-  });
+      },
+  );
   addEventListener('click', (e) => {
     if (e.target.id === 'stop')
       window.stopTimes = { got: e.timeStamp, handled: performance.now(), over: neuroPage.over };
@@ -160,6 +135,7 @@ const computing = [
 async function throttledProblems(b, base) {
   const problems = [];
   const page = await b.browser.newPage();
+  await page.evaluateOnNewDocument(support.pageHooks);
   await page.evaluateOnNewDocument(watchTasks);
   await page.emulateCPUThrottling(6);
   try {
@@ -475,62 +451,48 @@ async function keepAndScrollProblems(page, base) {
   return problems;
 }
 
-async function main() {
-  const server = await support.serve(site);
-  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
-  const b = await support.launch(browserName);
-  const tally = support.tally({ clip: 800 });
-  const page = await b.browser.newPage();
-  let errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  const checks = [
-    ['a paste is read as at a terminal, and its link replays it', () => pasteProblems(page, base)],
-    [
-      'the first pass of a long run is on the screen before it ends',
-      () => streamingProblems(page, base),
-    ],
-    [
-      'Copy and Download give the text as shown, without control characters',
-      () => textProblems(page, base, b),
-    ],
-    ['every control at least 24 px, the keys 44', () => controlProblems(page, base)],
-    [
-      'the screen-reader mode kept over a reload; Shift+PageUp scrolls, PageUp is a key',
-      () => keepAndScrollProblems(page, base),
-    ],
-  ];
-  if (chromium)
-    checks.push(
-      ['a print holds the whole run, the pictures and the link', () => printProblems(page, base)],
-      [
-        'at 6x CPU throttling no task over 50 ms, and Stop within 100 ms',
-        () => throttledProblems(b, base),
-      ],
-      [
-        'a phone: the font and the widest lines in the box; turned, the keys and Stop in sight',
-        () => phoneProblems(b, base),
-      ],
-    );
-  try {
-    for (const [name, check] of checks) {
-      let problems;
-      try {
-        problems = await check();
-      } catch (e) {
-        problems = [String(e.stack || e)];
-      }
-      problems.push(...errors.map((e) => 'page error: ' + e));
-      errors = [];
-      tally.report(name + ' (' + browserName + ')', problems);
-    }
-  } finally {
-    await b.close();
-    server.close();
-  }
-  tally.finish();
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+support.main(() =>
+  support.pagesTest(
+    browserName,
+    site,
+    'classroom checks',
+    async ({ b, page, base, report }) => {
+      const checks = [
+        [
+          'a paste is read as at a terminal, and its link replays it',
+          () => pasteProblems(page, base),
+        ],
+        [
+          'the first pass of a long run is on the screen before it ends',
+          () => streamingProblems(page, base),
+        ],
+        [
+          'Copy and Download give the text as shown, without control characters',
+          () => textProblems(page, base, b),
+        ],
+        ['every control at least 24 px, the keys 44', () => controlProblems(page, base)],
+        [
+          'the screen-reader mode kept over a reload; Shift+PageUp scrolls, PageUp is a key',
+          () => keepAndScrollProblems(page, base),
+        ],
+      ];
+      if (chromium)
+        checks.push(
+          [
+            'a print holds the whole run, the pictures and the link',
+            () => printProblems(page, base),
+          ],
+          [
+            'at 6x CPU throttling no task over 50 ms, and Stop within 100 ms',
+            () => throttledProblems(b, base),
+          ],
+          [
+            'a phone: the font and the widest lines in the box; turned, the keys and Stop in sight',
+            () => phoneProblems(b, base),
+          ],
+        );
+      for (const [name, check] of checks) await report.check(name, check);
+    },
+    { clip: 800 },
+  ),
+);

@@ -38,19 +38,15 @@ function watch() {
     neuroTest.opened.push(String(url));
     return null;
   };
-  let discipline;
-  Object.defineProperty(window, 'LineDiscipline', {
-    configurable: true,
-    get: () => discipline,
-    set(d) {
-      const setRaw = d.prototype.setRaw;
-      d.prototype.setRaw = function (on) {
+  neuroWrap(
+    'LineDiscipline',
+    'setRaw',
+    (setRaw) =>
+      function (on) {
         if (on !== this.raw) neuroTest.modes.push(on ? 'raw' : 'line');
         return setRaw.call(this, on);
-      };
-      discipline = d;
-    },
-  });
+      },
+  );
 }
 
 function driver(page) {
@@ -63,22 +59,7 @@ function driver(page) {
   };
 }
 
-const over = () => window.neuroPage && neuroPage.over;
-const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
-
-// What the run showed and typed.
-const runState = (d) =>
-  d.evaluate(() => ({
-    screen: neuroPage.transcript(),
-    status: neuroPage.status,
-    presses: neuroPage.presses(),
-    link: neuroPage.link(),
-    clock: neuroPage.clock,
-    href: location.href,
-    notice: document.getElementById('notice').hidden
-      ? null
-      : document.getElementById('notice').textContent,
-  }));
+const { over, waitingOrOver, runState } = support;
 
 // The difference of the page's screen from the native program's typed the same presses.
 async function againstNative(program, clock, got) {
@@ -540,6 +521,7 @@ async function phoneProblems(browser, base) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.emulate(phone);
+  await page.evaluateOnNewDocument(support.pageHooks);
   await page.evaluateOnNewDocument(watch);
   const d = driver(page);
   const problems = [];
@@ -654,54 +636,36 @@ async function phoneProblems(browser, base) {
 
 // ---- The run of the checks -------------------------------------------------------------------
 
-async function main() {
-  const server = await support.serve(site);
-  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
-  const b = await support.launch(browserName);
-  b.page = await b.browser.newPage();
-  await b.page.evaluateOnNewDocument(watch);
-  const tally = support.tally({ clip: 600 });
-  const report = (name, problems) => tally.report(name + ' (' + browserName + ')', problems);
-  const started = Date.now();
-  try {
-    if (browserName === 'chromium')
-      report(
-        "the site's files: footers, icons, manual pages, the index, the licences",
-        siteProblems(),
-      );
-    const d = driver(b.page);
-    for (const [name, check] of checks) {
-      let problems;
-      try {
-        problems = await check(d, base);
-      } catch (e) {
-        problems = [String(e.stack || e)];
+support.main(() =>
+  support.pagesTest(
+    browserName,
+    site,
+    'lesson checks',
+    async ({ b, page, base, server, report }) => {
+      await page.evaluateOnNewDocument(support.pageHooks);
+      await page.evaluateOnNewDocument(watch);
+      if (browserName === 'chromium')
+        report(
+          "the site's files: footers, icons, manual pages, the index, the licences",
+          siteProblems(),
+        );
+      const d = driver(page);
+      for (const [name, check] of checks) await report.check(name, () => check(d, base));
+      if (browserName === 'chromium') {
+        await report.check(
+          'twenty runs of xornet one after another leave the heap and the nodes as the first',
+          () => memoryProblems(b.browser, base),
+        );
+        await report.check(
+          "a phone: the README's sessions tapped and typed, Stop, the lines in the width, a phone keyboard",
+          () => phoneProblems(b.browser, base),
+        );
       }
-      report(name, problems);
-    }
-    if (browserName === 'chromium') {
       report(
-        'twenty runs of xornet one after another leave the heap and the nodes as the first',
-        await memoryProblems(b.browser, base),
+        'the server was asked for no file it lacks (an icon, say)',
+        server.missing.map((m) => 'asked for ' + m),
       );
-      report(
-        "a phone: the README's sessions tapped and typed, Stop, 80 columns in the width, a phone keyboard",
-        await phoneProblems(b.browser, base),
-      );
-    }
-    report(
-      'the server was asked for no file it lacks (an icon, say)',
-      server.missing.map((m) => 'asked for ' + m),
-    );
-  } finally {
-    await b.close();
-    server.close();
-  }
-  console.log('lesson checks in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  tally.finish();
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+    },
+    { clip: 600 },
+  ),
+);

@@ -105,6 +105,13 @@ const onScreen = (answers) => (t) => {
   return '\x1b[H\x1b[2J' + text.replace(/\n/g, '\r\n');
 };
 
+// A run that stops at the fault Domain before anything is drawn: the values read(d) of
+// the pictures are `values`, and a note says why.
+const stopsAtDomain = (read, values) => (d, note) => {
+  assert.deepEqual([...read(d), d.fault], [...values, 'Domain']);
+  assert.match(note, /fault/);
+};
+
 const sessions = [
   {
     name: 'tlunit-and',
@@ -295,10 +302,7 @@ const sessions = [
     input: '+INF\n5\n',
     clock: 1,
     undrawn: [1, 2],
-    example: (d, note) => {
-      assert.deepEqual([d.passes, d.weights, d.fault], [[], null, 'Domain']);
-      assert.match(note, /fault/);
-    },
+    example: stopsAtDomain((d) => [d.passes, d.weights], [[], null]),
   },
   {
     name: 'annealnet',
@@ -375,10 +379,7 @@ const sessions = [
     program: 'annealnet',
     input: '0 0 0 0\n'.repeat(4),
     clock: 5,
-    example: (d, note) => {
-      assert.deepEqual([d.steps, d.final, d.fault], [[], null, 'Domain']);
-      assert.match(note, /fault/);
-    },
+    example: stopsAtDomain((d) => [d.steps, d.final], [[], null]),
   },
   {
     name: 'recallnet',

@@ -239,7 +239,112 @@ async function allowDownloads(b, page) {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: b.downloads });
 }
 
+// ---- The page's run -------------------------------------------------------------------------
+
+// In the page before its scripts (an init script, the first one): neuroWrap(name, method,
+// wrap), which replaces the method of the class that the page's script defines as
+// window[name], when it does, by wrap(the method).
+function pageHooks() {
+  window.neuroWrap = (name, method, wrap) => {
+    let value;
+    Object.defineProperty(window, name, {
+      configurable: true,
+      get: () => value,
+      set(c) {
+        c.prototype[method] = wrap(c.prototype[method]);
+        value = c;
+      },
+    });
+  };
+}
+
+// Whether the page's run has ended; whether it waits for a key press or has ended.
+const over = () => window.neuroPage && neuroPage.over;
+const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
+
+// What the page's run showed and typed, its link and clock, the address and the note.
+const runState = (page) =>
+  page.evaluate(() => ({
+    screen: neuroPage.transcript(),
+    status: neuroPage.status,
+    presses: neuroPage.presses(),
+    link: neuroPage.link(),
+    clock: neuroPage.clock,
+    href: location.href,
+    notice: document.getElementById('notice').hidden
+      ? null
+      : document.getElementById('notice').textContent,
+  }));
+
+// Where two screens first differ, with what stands around it in each.
+function firstDifference(want, got) {
+  let i = 0;
+  while (i < want.length && i < got.length && want[i] === got[i]) i++;
+  const from = Math.max(0, i - 60);
+  return (
+    'at byte ' +
+    i +
+    ':\n    native:  ' +
+    JSON.stringify(want.slice(from, i + 60)) +
+    '\n    browser: ' +
+    JSON.stringify(got.slice(from, i + 60))
+  );
+}
+
+// A test of the pages: a static server of the site, the browser, one page (Firefox ends
+// the session when its last page closes) with its errors gathered, and the tally.
+// body({b, page, base, server, report}) runs the checks; report(name, problems) adds the
+// page's errors since the last report.  base is [from disk, from the server].
+async function pagesTest(browserName, site, what, body, tallyOptions) {
+  const server = await serve(site);
+  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
+  const b = await launch(browserName);
+  const counts = tally(tallyOptions);
+  const started = Date.now();
+  const page = await b.browser.newPage();
+  let errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const report = (name, problems) => {
+    problems.push(...errors.map((e) => 'page error: ' + e));
+    errors = [];
+    counts.report(name + ' (' + browserName + ')', problems);
+  };
+  // A check's problems, or the error that stopped it.
+  report.check = async (name, check) => {
+    let problems;
+    try {
+      problems = await check();
+    } catch (e) {
+      problems = [String(e.stack || e)];
+    }
+    report(name, problems);
+  };
+  try {
+    await body({ b, page, base, server, report });
+  } finally {
+    await b.close();
+    server.close();
+  }
+  console.log(what + ' in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+  counts.finish();
+}
+
+// Runs a test's main, ending it failed on an error.
+function main(f) {
+  f().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}
+
 module.exports = {
+  pageHooks,
+  over,
+  waitingOrOver,
+  runState,
+  firstDifference,
+  pagesTest,
+  main,
   runNative,
   inked,
   serve,

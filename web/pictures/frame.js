@@ -189,6 +189,14 @@
           rows.length < all ? `${all - rows.length} of the ${all} rows are missing` : '',
         );
       },
+      // The notes under a chart of the 21 rows of the logistic function: `notes`, then that
+      // the values of `column` that are not finite (`what`) are left out, if some are, then
+      // why the run has ended short.
+      noteRows(fig, notes, rows, column, what) {
+        if (rows.some((r) => !finite(r[column])))
+          notes.push(`${what} that are not finite are left out.`);
+        ui.note(fig, notes.concat(ui.endingRows(rows, 21)));
+      },
     };
     const kind = kinds[program](ui);
 
