@@ -666,6 +666,6 @@ support.main(() =>
         server.missing.map((m) => 'asked for ' + m),
       );
     },
-    { clip: 600 },
+    { clip: 600, pageErrors: false },
   ),
 );

@@ -294,16 +294,18 @@ function firstDifference(want, got) {
 // A test of the pages: a static server of the site, the browser, one page (Firefox ends
 // the session when its last page closes) with its errors gathered, and the tally.
 // body({b, page, base, server, report}) runs the checks; report(name, problems) adds the
-// page's errors since the last report.  base is [from disk, from the server].
-async function pagesTest(browserName, site, what, body, tallyOptions) {
+// page's errors since the last report (unless pageErrors is false: a test that makes the
+// page refuse a script of its own, which Firefox reports as an error).  base is [from
+// disk, from the server]; clip is the tally's.
+async function pagesTest(browserName, site, what, body, { clip, pageErrors = true } = {}) {
   const server = await serve(site);
   const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
   const b = await launch(browserName);
-  const counts = tally(tallyOptions);
+  const counts = tally({ clip });
   const started = Date.now();
   const page = await b.browser.newPage();
   let errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  if (pageErrors) page.on('pageerror', (e) => errors.push(e.message));
   const report = (name, problems) => {
     problems.push(...errors.map((e) => 'page error: ' + e));
     errors = [];
