@@ -181,6 +181,14 @@
         'No link to this run: its input has grown past ' +
         NeuroLink.LONGEST +
         ' characters, too long for a link; the address holds its clock alone';
+      if (!r.pastBound)
+        say(
+          "This run's input has grown past " +
+            NeuroLink.LONGEST +
+            ' characters, too long for a link: the address now holds the program and its ' +
+            'clock alone, and a reload starts the run afresh.',
+        );
+      r.pastBound = true;
     } else {
       link.href = url.href;
       link.textContent = 'Link to this run';
@@ -245,11 +253,14 @@
 
   term.focus();
   NeuroRun.prepare();
-  neuroModule()({ noInitialRun: true, print: console.log, printErr: console.error }).then((m) => {
-    rules = m;
-    readLink();
-    newRun();
-  });
+  // The page's instance of the module, in a task of its own after the page's first one.
+  setTimeout(() =>
+    neuroModule()({ noInitialRun: true, print: console.log, printErr: console.error }).then((m) => {
+      rules = m;
+      readLink();
+      newRun();
+    }),
+  );
 
   // Bytes as a string of one character each, as the pictures and the tests take them.
   function byteText(bytes) {
