@@ -163,6 +163,7 @@
     if (pasted) record.pastes.push([record.typedLength, record.typedLength + length]);
     record.typed += data;
     record.typedLength += length;
+    record.typedHere = true;
     updateLink(record);
     run.type(bytes, pasted);
   });
@@ -175,26 +176,28 @@
     const query = NeuroLink.write(r.clock, r.typed, r.pastes);
     const url = new URL(location.href);
     url.search = query === null ? NeuroLink.write(r.clock, '') : query;
-    if (query === null) {
+    if (query !== null) {
+      link.href = url.href;
+      link.textContent = 'Link to this run';
+    } else {
       link.removeAttribute('href');
       link.textContent =
         'No link to this run: its input has grown past ' +
         NeuroLink.LONGEST +
-        ' characters, too long for a link; the address holds its clock alone';
-      if (!r.pastBound)
-        say(
-          "This run's input has grown past " +
-            NeuroLink.LONGEST +
-            ' characters, too long for a link: the address now holds the program and its ' +
-            'clock alone, and a reload starts the run afresh.',
-        );
-      r.pastBound = true;
-    } else {
-      link.href = url.href;
-      link.textContent = 'Link to this run';
+        ' characters, too long for a link';
     }
-    // A link too long to replay stays in the address until something is typed.
-    if (address.tooLong && !r.typed) return;
+    // A link that opened the page stays in the address until something is typed: one too
+    // long to replay, and one that replays but would be written longer than the bound.
+    if ((address.tooLong || query === null) && !r.typedHere) return;
+    if (query === null && !r.pastBound) {
+      r.pastBound = true;
+      say(
+        "This run's input has grown past " +
+          NeuroLink.LONGEST +
+          ' characters, too long for a link: the address now holds the program and its ' +
+          'clock alone, and a reload starts the run afresh.',
+      );
+    }
     // The browsers take a few changes of the address a second, no more.
     clearTimeout(replaceTimer);
     const wait = Math.max(0, lastReplace + 250 - Date.now());

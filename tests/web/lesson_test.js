@@ -232,8 +232,10 @@ const checks = [
       await d.pause(400);
       const grown = await runState(d);
       const text = await d.evaluate(() => document.getElementById('link').textContent);
-      if (grown.link !== null || !text.includes('32768') || !text.includes('clock alone'))
+      if (grown.link !== null || !text.includes('32768'))
         problems.push('the link: ' + grown.link + ', ' + text);
+      if (!(grown.notice || '').includes('the address now holds the program and its clock alone'))
+        problems.push('past the bound, the note: ' + grown.notice);
       // The address holds the program and its clock alone, not an older, shorter run.
       if (grown.href !== short.href.replace(/&input=.*/, ''))
         problems.push('the address past the bound: ' + grown.href.slice(0, 200));
