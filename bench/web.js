@@ -13,13 +13,11 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-// The nine programs and the switches that start Debian's chromium headless, as the tests
-// take them.
-const { programs, chromiumArgs } = require('../tests/web/support.js');
+// The nine programs and Debian's chromium headless, as the tests take them.
+const { programs, launch, until } = require('../tests/web/support.js');
 
 const root = path.resolve(__dirname, '..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
@@ -27,24 +25,15 @@ const native = path.resolve(process.argv[3] || path.join(root, 'build/release'))
 const answers = '1\n32767\n';
 
 async function pageLoad() {
-  const { chromium } = require('playwright-core');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-bench-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: chromiumArgs,
-    headless: true,
-  });
+  const b = await launch('chromium');
   try {
-    const page = await context.newPage();
+    const page = await b.browser.newPage();
     const times = [];
     for (let i = 0; i < 3; i++) {
       await page.goto(
         'file://' + site + '/xornet.html?clock=1&input=' + encodeURIComponent(answers),
       );
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {
-        polling: 5,
-        timeout: 120000,
-      });
+      await until(page, () => window.neuroPage && neuroPage.over, 120000);
       // Two frames later the last line has been drawn.
       times.push(
         await page.evaluate(
@@ -59,8 +48,7 @@ async function pageLoad() {
     }
     return Math.min(...times);
   } finally {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await b.close();
   }
 }
 
@@ -98,9 +86,13 @@ async function main() {
     console.log('  page load: no figure (%s)', e.message.split('\n')[0]);
   }
   // The timed runs set the clock stand-in themselves rather than through the tests'
-  // launcher (tests/support/with_clock), so that no shell's start is timed with them.
+  // launcher (tests/support/with_clock), so that no shell's start is timed with them; the
+  // module is the build's, beside the site, run by the tests' runner, which gives it that
+  // clock.
   const env = { ...process.env, FAKE_CLOCK: '1' };
-  const wasm = bestTime(process.execPath, [path.join(site, 'xornet.js')], env);
+  const runner = path.join(root, 'tests', 'web', 'run_module.js');
+  const module = path.join(site, '..', 'xornet', 'xornet.js');
+  const wasm = bestTime(process.execPath, [runner, module], env);
   const program = path.join(native, 'xornet', 'xornet');
   if (fs.existsSync(program)) {
     const nativeTime = bestTime(program, [], {

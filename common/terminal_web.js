@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The browser's side of common/terminal_web.cpp.  A page hands the module a `terminal`
-// object (web/page.js, with the line discipline of web/terminal.js) that echoes and edits
-// what is typed, and calls back when a line or a byte is there.  Under node, with no page,
-// the three streams are node's own, as files or pipes, so that the build can be compared
-// with the native one.
+// object (web/worker.js, whose reads the page answers with the line discipline of
+// web/terminal.js) that echoes and edits what is typed, and calls back when a line or a
+// byte is there.  Under node, with no page, the three streams are node's own, as files or
+// pipes, so that the build can be compared with the native one, and the clock is the one
+// that the host gives (Module.clock; tests/web/run_module.js fixes it as the native tests'
+// clock stand-in does), else the system's.
 mergeInto(LibraryManager.library, {
   $pageTerminal: function () {
     if (!Module['terminal']) Module['terminal'] = nodeTerminal();
@@ -44,18 +46,10 @@ mergeInto(LibraryManager.library, {
       readByte: function (waitMs, done) {
         done(-2);
       },
-      // FAKE_CLOCK as the native tests' clock stand-in reads it (strtoll: the leading
-      // integer, held within the 64-bit range), then modulo 2^32 exactly, as the programs
-      // take the clock.
+      // The host's clock, where the module's host gives one (Module.clock: seconds),
+      // else the system's.
       clock: function () {
-        var fixed = process.env['FAKE_CLOCK'];
-        if (fixed === undefined) return Date.now() / 1000;
-        var digits = /^\s*([+-]?\d+)/.exec(fixed);
-        var n = BigInt(digits ? digits[1] : 0);
-        var limit = BigInt(2) ** BigInt(63);
-        if (n >= limit) n = limit - BigInt(1);
-        if (n < -limit) n = -limit;
-        return Number(BigInt.asIntN(32, n));
+        return Module['clock'] ? Module['clock']() : Date.now() / 1000;
       },
     };
   },

@@ -13,7 +13,10 @@
 //   sequences, strings for the terminal (OSC, DCS, ...), a '%' that begins no %XX and
 //   bytes that are not UTF-8 are left out, and counted;
 // - an input of more than LONGEST characters in the address is not typed at all: servers
-//   refuse such addresses, and the page never writes one.
+//   refuse such addresses, and the page never writes one;
+// - &paste=A-B,C-D names the parts of the input that were pasted (from character A to
+//   before B, counted in the input's characters): each is handed over at once, when the
+//   program first waits after the text before it, as the paste was.
 //
 // Which escape sequences are keys, and how a text splits into key presses, the program's
 // own key decoder tells (the module's keyPressLength and keySecond).
@@ -178,11 +181,17 @@
     return n;
   }
 
-  // The part of the text that a keyboard types: [the bytes, characters left out].
-  function typeable(text, module) {
+  // The part of the text that a keyboard types: {bytes, left: characters left out,
+  // pastes: the pasted parts as [from, to) in the bytes}.  `spans` are the pasted parts of
+  // the text, [from, to) in its characters: a key press that begins in one belongs to it.
+  function typeable(text, module, spans) {
     const bytes = encoder.encode(text);
     const kept = [];
+    const pastes = [];
     let left = 0;
+    let at = 0; // the kept bytes so far
+    let character = 0; // the characters of the text so far
+    let span = null; // the span that the last kept key press belongs to
     for (let i = 0; i < bytes.length;) {
       let [length, isKey] = unitAt(bytes, i, module);
       // A key press that ends inside a character (ESC O and an accented letter) is no key.
@@ -191,24 +200,46 @@
         isKey = false;
       }
       const unit = bytes.subarray(i, i + length);
-      if (isKey) kept.push(unit);
-      else left += characters(unit);
+      if (isKey) {
+        const inside = spans.find(([from, to]) => character >= from && character < to) || null;
+        if (inside && inside === span) pastes[pastes.length - 1][1] = at + unit.length;
+        else if (inside) pastes.push([at, at + unit.length]);
+        span = inside;
+        kept.push(unit);
+        at += unit.length;
+      } else left += characters(unit);
+      character += characters(unit);
       i += length;
     }
-    const all = new Uint8Array(kept.reduce((n, u) => n + u.length, 0));
-    let at = 0;
+    const all = new Uint8Array(at);
+    at = 0;
     for (const u of kept) {
       all.set(u, at);
       at += u.length;
     }
-    return [all, left];
+    return { bytes: all, left, pastes };
+  }
+
+  // The pasted parts that a link names, "A-B,C-D": [[A, B], [C, D]], in order and apart;
+  // a part that is not two whole numbers in order, or that overlaps the one before, is
+  // left out.
+  function spansOf(text) {
+    const spans = [];
+    for (const part of (text || '').split(',')) {
+      const m = /^(\d{1,6})-(\d{1,6})$/.exec(part);
+      if (!m || +m[1] >= +m[2]) continue;
+      if (spans.length && +m[1] < spans[spans.length - 1][1]) continue;
+      spans.push([+m[1], +m[2]]);
+    }
+    return spans;
   }
 
   // ---- Reading and writing ---------------------------------------------------------------
 
   // What the address holds: {clock, clockText, given, tooLong, input(module)}.  clock is
   // null without a clock, or with one that is no whole number (clockText has it then);
-  // input(module) gives {bytes, text, left}: what the link types.
+  // input(module) gives {bytes, text, left, pastes}: what the link types, and which parts
+  // of its bytes are handed over at once.
   function read(search) {
     const params = new URLSearchParams(search);
     const clockText = params.has('clock') ? params.get('clock') : null;
@@ -220,20 +251,31 @@
       given: raw !== '' && !tooLong,
       tooLong,
       input(module) {
-        if (tooLong || raw === '') return { bytes: new Uint8Array(0), text: '', left: 0 };
+        if (tooLong || raw === '')
+          return { bytes: new Uint8Array(0), text: '', left: 0, pastes: [] };
         const [text, malformed] = decoded(raw);
-        const [bytes, left] = typeable(text, module);
-        return { bytes, text: decoder.decode(bytes), left: left + malformed };
+        const kept = typeable(text, module, spansOf(params.get('paste')));
+        return {
+          bytes: kept.bytes,
+          text: decoder.decode(kept.bytes),
+          left: kept.left + malformed,
+          pastes: kept.pastes,
+        };
       },
     };
   }
 
-  // The query of a run's link, or null when its input is too long for one.
-  function write(clock, typed) {
+  // The query of a run's link, or null when its input is too long for one; `pastes` are
+  // the pasted parts of what was typed, [from, to) in its characters.
+  function write(clock, typed, pastes = []) {
     const input = encodeURIComponent(typed);
     if (input.length > LONGEST) return null;
-    return '?clock=' + clock + (typed ? '&input=' + input : '');
+    const paste = pastes.map(([from, to]) => from + '-' + to).join(',');
+    return '?clock=' + clock + (typed ? '&input=' + input : '') + (paste ? '&paste=' + paste : '');
   }
 
-  global.NeuroLink = { read, write, clockOf, pressLength, LONGEST };
+  // The characters of a text, as the pasted parts of a link count them.
+  const length = (text) => characters(encoder.encode(text));
+
+  global.NeuroLink = { read, write, clockOf, pressLength, length, LONGEST };
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -27,14 +27,28 @@ CHART_PACKAGES = {
     "uplot/dist/uPlot.iife.min.js": "uPlot.iife.min.js",
     "uplot/dist/uPlot.min.css": "uPlot.min.css",
 }
-PAGE_FILES = ["terminal.js", "link.js", "page.js", "site.css", "favicon.svg"]
+# The scripts of a program's page, in the order it loads them: the program's module comes
+# after them, and page.js, which joins them, last.
+PAGE_SCRIPTS = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js"]
+PAGE_FILES = PAGE_SCRIPTS + ["page.js", "site.css", "favicon.svg"]
 
 # What the pages may load: their own files.  A program's page runs its module's
-# WebAssembly, which the module holds as a data: address that it reads with fetch; the
-# terminal emulator adds style elements of its own.  The other pages are text alone.
-PROGRAM_POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-                  "style-src-elem 'self' 'unsafe-inline'; img-src 'self'; connect-src data:; "
-                  "base-uri 'none'; form-action 'none'")
+# WebAssembly, which the module holds as a data: address that it reads with fetch, on the
+# page and in the run's worker, which the page starts from a blob: address of its own
+# making (see run.js); the terminal emulator adds style elements of its own.  The other
+# pages are text alone.
+PROGRAM_POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src blob:; "
+                  "style-src 'self'; style-src-elem 'self' 'unsafe-inline'; img-src 'self'; "
+                  "connect-src data:; base-uri 'none'; form-action 'none'")
+
+# A program's module as the pages load it: inside the function neuroModule, which gives the
+# module's factory, NeuroProgram.  The page makes its own instance with it, and starts the
+# run's worker from its text (Function.prototype.toString gives a function's source as
+# written), since a page opened from disk may not start a worker from a file.
+MODULE_HEAD = ("// SPDX-License-Identifier: MIT\n"
+               "// The program's WebAssembly module, as neuroModule() gives it.\n"
+               "function neuroModule() {\n")
+MODULE_TAIL = "\nreturn NeuroProgram;\n}\n"
 TEXT_POLICY = "default-src 'none'; style-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'"
 
 
@@ -137,16 +151,19 @@ def main():
         scripts = '<script src="uPlot.iife.min.js"></script>\n' + "".join(
             '<script src="pictures/%s"></script>\n' % name for name in ["frame.js"] + parts)
 
+    page_scripts = "".join('<script src="%s"></script>\n' % name for name in PAGE_SCRIPTS)
     template = (WEB / "program.html").read_text()
     items = ""
     for program in programs:
         page = build / "man" / (program + ".1")
-        shutil.copy(build / program / (program + ".js"), site / (program + ".js"))
+        module = (build / program / (program + ".js")).read_text()
+        (site / (program + ".js")).write_text(MODULE_HEAD + module + MODULE_TAIL)
         manual_page(program, page, site, version)
         line = html.escape(summary(page))
         text = (template.replace("@PROGRAM@", program).replace("@SUMMARY@", line)
                 .replace("@HEAD@", head(PROGRAM_POLICY)).replace("@FOOTER@", footer(version))
-                .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts))
+                .replace("@PICTURE_STYLES@", styles).replace("@PICTURE_SCRIPTS@", scripts)
+                .replace("@PAGE_SCRIPTS@", page_scripts))
         (site / (program + ".html")).write_text(text)
         items += ('<li><a class="program" href="%s.html">%s</a> (<a href="man/%s.html">manual</a>)'
                   ' — %s</li>\n' % (program, program, program, line))

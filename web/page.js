@@ -1,19 +1,269 @@
 // SPDX-License-Identifier: MIT
-// A program's page: the program (NeuroProgram, from PROGRAM.js) runs in an xterm.js
-// terminal through the line discipline of terminal.js.
+// A program's page: the program runs in a worker (run.js) behind an xterm.js terminal
+// (screen.js) with the controls around it (controls.js) and its pictures beside it.
 //
 // The page's address sets a run up (link.js reads it): ?clock=N fixes the clock at N
 // seconds, &input=TEXT types TEXT as if typed, one key press each time the program waits
-// for one, split into key presses by the program's own key decoder.  The address follows
-// the run: it holds the clock the run started from and everything typed so far, so that a
-// reload, Back, or the address passed on replays the run; "Link to this run" is the same.
+// for one, split into key presses by the program's own key decoder, and &paste= hands the
+// pasted parts over at once.  The address follows the run: it holds the clock the run
+// started from and everything typed so far, so that a reload, Back, or the address passed
+// on replays the run; "Link to this run" is the same.  Past the bound of a link's input the
+// address holds the clock alone, and the link says why.
 //
-// Below the terminal, on a touch screen or when asked, a row of the keys that a phone's
-// keyboard lacks; the terminal keeps its 80 columns, its font fitted to the width there is.
+// The key decoder and the number reader (the link's key presses, the costs that the
+// pictures read) are those of a second instance of the module on the page, made once with
+// noInitialRun: it runs no program, and answers at once, while the run's own module may be
+// computing in its worker.
 (function () {
   'use strict';
 
-  const encoder = new TextEncoder();
+  const program = document.body.dataset.program;
+  const address = NeuroLink.read(location.search);
+  const byId = (id) => document.getElementById(id);
+  const TERMINAL_PIECE = 256; // bytes
+  const notice = byId('notice');
+  const link = byId('link');
+
+  let run = null; // the run on the page now
+  let started = null; // when it started, in the page's time (performance.now())
+  let record = null; // what it has shown and been typed: see newRun
+  let rules = null; // the page's instance of the module
+  let given = null; // what the link types: {bytes, text, left, pastes}
+
+  const term = NeuroScreen.create(byId('terminal'), program, () => run !== null && run.over);
+  // The pictures of the next run, made ahead for the first one, as the page loads, so
+  // that they are laid out and their charts made before the run begins.  They read what
+  // was typed with the page's instance of the module, there once the run begins.
+  const numberReader = { readReal: (bytes, at) => rules.readReal(bytes, at) };
+  const makePictures = () => {
+    byId('pictures').replaceChildren();
+    return window.NeuroPictures
+      ? NeuroPictures.create(program, byId('pictures'), numberReader)
+      : null;
+  };
+  let nextPictures = makePictures();
+  const controls = NeuroControls.create(term, {
+    stop: () => run && run.end(130), // as an interrupt ends it (Ctrl-C at a number read)
+    again: () => newRun(),
+    text: () => (record ? record.text.text() : ''),
+    bytes: () => joinBytes(record ? record.shown : []),
+    name: () => program + '-' + record.clock,
+  });
+
+  // A note above the terminal about the link the page was opened with.
+  function say(text) {
+    notice.textContent = notice.hidden ? text : notice.textContent + ' ' + text;
+    notice.hidden = false;
+  }
+  if (address.tooLong)
+    say(
+      'The input in this link is too long to replay (more than ' +
+        NeuroLink.LONGEST +
+        ' characters in the address): nothing of it was typed.',
+    );
+  if (address.clockText !== null && address.clock === null)
+    say("The clock in this link is not a whole number of seconds: the run takes the page's clock.");
+
+  function readLink() {
+    given = address.input(rules);
+    if (given.left)
+      say(
+        given.left +
+          ' character' +
+          (given.left > 1 ? 's' : '') +
+          ' of the input in this link ' +
+          (given.left > 1 ? 'are' : 'is') +
+          ' not what a key types (control characters of the C1 set, NUL, escape ' +
+          "sequences that are not a key's, malformed %-escapes): left out, the rest typed.",
+      );
+  }
+
+  // The link's bytes as the parts a run types: the pasted parts whole, the rest key by key.
+  function linkKeys() {
+    const keys = [];
+    let at = 0;
+    for (const [from, to] of given.pastes) {
+      if (from > at) keys.push({ bytes: given.bytes.subarray(at, from), atOnce: false });
+      keys.push({ bytes: given.bytes.subarray(from, to), atOnce: true });
+      at = to;
+    }
+    if (at < given.bytes.length) keys.push({ bytes: given.bytes.subarray(at), atOnce: false });
+    return keys;
+  }
+
+  function newRun() {
+    if (run) run.end(130);
+    if (record && record.pictures) record.pictures.destroy();
+    started = performance.now();
+    if (record) term.reset(); // the first run has a new terminal
+    // The clock counts on from the second the run starts at, so that a program that
+    // reads it at once reads the clock shown (and kept in the run's link).
+    const startMs = Date.now();
+    const fixed = address.clock !== null;
+    const clock = fixed ? address.clock : Math.floor(startMs / 1000) | 0;
+    record = {
+      clock,
+      typed: given.text, // for the link: everything typed, the link's text first
+      typedLength: NeuroLink.length(given.text),
+      pastes: given.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]),
+      shown: [], // the bytes the terminal showed
+      text: new ScreenText(),
+      pictures: nextPictures || makePictures(),
+    };
+    nextPictures = null;
+    for (const span of record.pastes) span[1] += span[0];
+    const r = record;
+    run = new NeuroRun({
+      clock: { seconds: clock, fixed, startMs },
+      keys: linkKeys(),
+      pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
+      show(bytes) {
+        r.shown.push(bytes);
+        r.text.feed(bytes);
+        // In small pieces: the terminal parses what it is given a piece at a time, and
+        // between pieces lets the page draw when its time is up.
+        for (let at = 0; at < bytes.length; at += TERMINAL_PIECE)
+          term.write(bytes.subarray(at, at + TERMINAL_PIECE));
+      },
+      wrote: (bytes) => r.pictures && r.pictures.output(byteText(bytes)),
+      read: (bytes) => r.pictures && r.pictures.input(byteText(bytes)),
+      ended: (status) => end(r, status),
+    });
+    byId('clock').textContent =
+      'Clock: ' +
+      clock +
+      (!fixed
+        ? ''
+        : String(clock) === address.clockText.trim()
+          ? ' (fixed)'
+          : " (fixed: the link's clock as a whole number modulo 2^32, as the programs take it)");
+    byId('status').textContent = 'Running';
+    controls.running(true);
+    updateLink(r);
+  }
+
+  // The characters of the link's bytes from..to.
+  const characters = (from, to) =>
+    NeuroLink.length(new TextDecoder().decode(given.bytes.subarray(from, to)));
+
+  function end(r, status) {
+    if (r.pictures) r.pictures.end(status);
+    byId('status').textContent =
+      status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
+    controls.running(false);
+  }
+
+  // What the keyboard types: a key press, or a paste (more than one key press at once),
+  // which a replay of the link hands over at once too.
+  term.onData((data) => {
+    if (!run || run.over || data === '') return;
+    const bytes = new TextEncoder().encode(data);
+    const pasted = NeuroLink.pressLength(bytes, rules) < bytes.length;
+    const length = NeuroLink.length(data);
+    if (pasted) record.pastes.push([record.typedLength, record.typedLength + length]);
+    record.typed += data;
+    record.typedLength += length;
+    record.typedHere = true;
+    updateLink(record);
+    run.type(bytes, pasted);
+  });
+
+  // ---- The run's link, and the address that follows it -----------------------------
+  let lastReplace = 0;
+  let replaceTimer = null;
+
+  function updateLink(r) {
+    const query = NeuroLink.write(r.clock, r.typed, r.pastes);
+    const url = new URL(location.href);
+    url.search = query === null ? NeuroLink.write(r.clock, '') : query;
+    if (query !== null) {
+      link.href = url.href;
+      link.textContent = 'Link to this run';
+    } else {
+      link.removeAttribute('href');
+      link.textContent =
+        'No link to this run: its input has grown past ' +
+        NeuroLink.LONGEST +
+        ' characters, too long for a link';
+    }
+    // A link that opened the page stays in the address until something is typed: one too
+    // long to replay, and one that replays but would be written longer than the bound.
+    if ((address.tooLong || query === null) && !r.typedHere) return;
+    if (query === null && !r.pastBound) {
+      r.pastBound = true;
+      say(
+        "This run's input has grown past " +
+          NeuroLink.LONGEST +
+          ' characters, too long for a link: the address now holds the program and its ' +
+          'clock alone, and a reload starts the run afresh.',
+      );
+    }
+    // The browsers take a few changes of the address a second, no more.
+    clearTimeout(replaceTimer);
+    const wait = Math.max(0, lastReplace + 250 - Date.now());
+    replaceTimer = setTimeout(() => {
+      lastReplace = Date.now();
+      try {
+        history.replaceState(null, '', url.href);
+      } catch (e) {
+        /* a page from disk that may not change its address */
+      }
+    }, wait);
+  }
+
+  // ---- The print: the whole text of the run, the pictures, and the link as text ------
+  function fillPrint() {
+    byId('print-text').textContent = record ? record.text.text() : '';
+    byId('print-link').textContent = link.href
+      ? 'This run: ' + link.href
+      : 'This run: ' + link.textContent + '.';
+  }
+  addEventListener('beforeprint', fillPrint);
+  matchMedia('print').addEventListener('change', (e) => e.matches && fillPrint());
+
+  // What the tests and the benchmark look at.
+  window.neuroPage = {
+    get waiting() {
+      return run !== null && run.waiting;
+    },
+    get over() {
+      return run !== null && run.over;
+    },
+    get status() {
+      return run ? run.status : null;
+    },
+    get clock() {
+      return record ? record.clock : null;
+    },
+    // When the run started, in the page's time.
+    get started() {
+      return started;
+    },
+    transcript: () => byteText(joinBytes(record ? record.shown : [])),
+    // The run's text as the screen shows it, as Copy and Download give it.
+    text: () => (record ? record.text.text() : ''),
+    // What each key press sent, the link's and those typed, in the order they reached
+    // the terminal, as one byte a character.
+    presses: () => (run ? run.presses.map(byteText) : []),
+    // The run's link, or null when it has grown too long for one.
+    link: () => link.href || null,
+    // The values the pictures read from the run, or null on a page without them.
+    pictureData: () => (record && record.pictures ? record.pictures.data() : null),
+    // Text pasted as the browser pastes the clipboard (for a driver whose browser gives a
+    // script's paste event no text).
+    paste: (text) => term.paste(text),
+  };
+
+  term.focus();
+  NeuroRun.prepare();
+  // The page's instance of the module, in a task of its own after the page's first one.
+  setTimeout(() =>
+    neuroModule()({ noInitialRun: true, print: console.log, printErr: console.error }).then((m) => {
+      rules = m;
+      readLink();
+      newRun();
+    }),
+  );
 
   // Bytes as a string of one character each, as the pictures and the tests take them.
   function byteText(bytes) {
@@ -33,417 +283,4 @@
     }
     return all;
   }
-
-  // The row of keys below the terminal: a label, what a screen reader calls it, and the
-  // bytes the terminal sends for it (a cursor key as the terminal's cursor mode has it).
-  const SCREEN_KEYS = [
-    ['Esc', 'Escape', () => '\x1b'],
-    ['Ctrl-C', 'Control C', () => '\x03'],
-    ['←', 'Left', (cursor) => cursor + 'D'],
-    ['↑', 'Up', (cursor) => cursor + 'A'],
-    ['↓', 'Down', (cursor) => cursor + 'B'],
-    ['→', 'Right', (cursor) => cursor + 'C'],
-    ['Tab', 'Tab', () => '\t'],
-    ['Enter', 'Enter', () => '\r'],
-  ];
-
-  const LARGEST_FONT = 15; // pixels, where the screen is wide enough
-
-  function start(program) {
-    const address = NeuroLink.read(location.search);
-    let given = null; // what the link types, once the first run's module has read it
-
-    const term = new Terminal({
-      cols: 80,
-      rows: 25,
-      scrollback: 40000,
-      convertEol: false,
-      fontFamily: 'monospace',
-      fontSize: LARGEST_FONT,
-      // A link written to the screen (OSC 8) is never opened.
-      linkHandler: { activate() {}, allowNonHttpProtocols: false },
-    });
-    term.open(document.getElementById('terminal'));
-    // Nor is one kept: the screen shows the text alone.
-    term.parser.registerOscHandler(8, () => true);
-    // Shift+Tab, and Tab once the run has ended, move the focus on instead of typing.
-    term.attachCustomKeyEventHandler(
-      (e) => !(e.key === 'Tab' && (e.shiftKey || (run !== null && run.over))),
-    );
-
-    const statusLine = document.getElementById('status');
-    const clockLine = document.getElementById('clock');
-    const notice = document.getElementById('notice');
-    const link = document.getElementById('link');
-    const again = document.getElementById('again');
-    const stop = document.getElementById('stop');
-
-    let run = null; // the run on the page now
-
-    // A note above the terminal about the link the page was opened with.
-    function say(text) {
-      notice.textContent = notice.hidden ? text : notice.textContent + ' ' + text;
-      notice.hidden = false;
-    }
-    if (address.tooLong)
-      say(
-        'The input in this link is too long to replay (more than ' +
-          NeuroLink.LONGEST +
-          ' characters in the address): nothing of it was typed.',
-      );
-    if (address.clockText !== null && address.clock === null)
-      say(
-        "The clock in this link is not a whole number of seconds: the run takes the page's clock.",
-      );
-
-    function newRun() {
-      if (run) {
-        run.over = true;
-        if (run.pictures) run.pictures.destroy();
-      }
-      term.reset();
-      // The clock counts on from the second the run starts at, so that a program that
-      // reads it at once reads the clock shown (and kept in the run's link).
-      const startMs = Date.now();
-      const fixed = address.clock;
-      const clock = fixed !== null ? fixed : wrap32(Math.floor(startMs / 1000));
-      const r = {
-        over: false,
-        status: null,
-        clock,
-        typed: given ? given.text : '',
-        presses: [],
-        // Text still to be typed, in chunks: the link's, then what is typed before it is
-        // all gone; each is split into key presses as they are typed.
-        untyped: given && given.bytes.length ? [given.bytes] : [],
-        shown: [],
-        unshown: [],
-        unshownLength: 0,
-        request: null,
-        timer: null,
-        waiting: false,
-        pictures: null,
-        module: null,
-      };
-      run = r;
-      clockLine.textContent =
-        'Clock: ' +
-        clock +
-        (fixed === null
-          ? ''
-          : String(clock) === address.clockText.trim()
-            ? ' (fixed)'
-            : " (fixed: the link's clock as a whole number modulo 2^32, as the programs take it)");
-      statusLine.textContent = 'Running';
-      again.hidden = true;
-      stop.hidden = false;
-      if (given) updateLink(r); // the first run's, once its module has read the link
-
-      // The screen takes output in pieces as the program writes them, handed on when it
-      // waits or ends, or when enough has gathered.
-      const tty = new LineDiscipline(
-        (bytes) => {
-          r.shown.push(bytes);
-          r.unshown.push(bytes);
-          r.unshownLength += bytes.length;
-          if (r.unshownLength > 65536) showOutput(r);
-        },
-        (signal) => end(r, 128 + signal),
-      );
-      r.tty = tty;
-
-      const terminal = {
-        isTerminal: (fd) => true,
-        write(fd, bytes) {
-          if (r.over) return;
-          if (r.pictures) r.pictures.output(byteText(bytes));
-          tty.output(bytes);
-        },
-        readLine(capacity, done) {
-          r.request = { line: true, capacity, done };
-          serve(r);
-        },
-        readByte(waitMs, done) {
-          r.request = { line: false, waitMs, done };
-          if (waitMs >= 0) {
-            r.timer = setTimeout(() => {
-              r.timer = null;
-              if (r.over || !r.request) return;
-              r.request = null;
-              r.waiting = false;
-              done(-1);
-            }, waitMs);
-          }
-          serve(r);
-        },
-        setRaw: (on) => tty.setRaw(on),
-        clock: () => (fixed !== null ? fixed : wrap32(clock + (Date.now() - startMs) / 1000)),
-      };
-      // What the module is given becomes the module: its functions are there once the
-      // run has begun.
-      r.module = {
-        terminal,
-        onExit: (status) => end(r, status),
-        onAbort: () => end(r, null),
-        print: (text) => console.log(text),
-        printErr: (text) => console.error(text),
-        // The link is read with the program's key decoder once, before the first run.
-        onRuntimeInitialized: () => {
-          if (given) return;
-          given = address.input(r.module);
-          r.typed = given.text;
-          if (given.bytes.length) r.untyped = [given.bytes];
-          if (given.left)
-            say(
-              given.left +
-                ' character' +
-                (given.left > 1 ? 's' : '') +
-                ' of the input in this link ' +
-                (given.left > 1 ? 'are' : 'is') +
-                ' not what a key types (control characters of the C1 set, NUL, escape ' +
-                "sequences that are not a key's, malformed %-escapes): left out, the rest typed.",
-            );
-          updateLink(r);
-        },
-      };
-      const pictures = document.getElementById('pictures');
-      pictures.replaceChildren();
-      if (window.NeuroPictures)
-        r.pictures = window.NeuroPictures.create(program, pictures, r.module);
-      NeuroProgram(r.module);
-    }
-
-    function showOutput(r) {
-      if (r.unshown.length === 0) return;
-      const all = joinBytes(r.unshown);
-      r.unshown = [];
-      r.unshownLength = 0;
-      term.write(all);
-    }
-
-    // A key press reaches the terminal.
-    function type(r, bytes) {
-      r.presses.push(bytes);
-      r.tty.receive(bytes);
-    }
-
-    // The next key press of the text still to be typed.
-    function nextKey(r) {
-      const text = r.untyped[0];
-      const length = NeuroLink.pressLength(text, r.module);
-      if (length === text.length) r.untyped.shift();
-      else r.untyped[0] = text.subarray(length);
-      return text.subarray(0, length);
-    }
-
-    // Gives the waiting read what the terminal has for it; else types the next given key,
-    // except while a key read waits briefly for the rest of an escape sequence.
-    function serve(r) {
-      while (r.request && !r.over) {
-        const q = r.request;
-        const got = q.line ? r.tty.takeLine(q.capacity) : r.tty.takeByte();
-        if (got !== null && got !== -1) {
-          r.request = null;
-          r.waiting = false;
-          if (r.timer !== null) {
-            clearTimeout(r.timer);
-            r.timer = null;
-          }
-          if (r.pictures) r.pictures.input(q.line ? byteText(got) : String.fromCharCode(got));
-          q.done(got);
-          return;
-        }
-        if (r.untyped.length === 0 || (!q.line && q.waitMs >= 0)) break;
-        type(r, nextKey(r));
-      }
-      if (r.request && !r.over) {
-        showOutput(r);
-        // A key read that waits briefly for the rest of an escape sequence is not waiting
-        // for a key press yet.
-        r.waiting = r.request.line || r.request.waitMs < 0;
-      }
-    }
-
-    function end(r, status) {
-      if (r.over) return;
-      r.over = true;
-      r.status = status;
-      r.waiting = false;
-      if (r.timer !== null) clearTimeout(r.timer);
-      showOutput(r);
-      if (r.pictures) r.pictures.end(status);
-      statusLine.textContent =
-        status === null ? 'The run was stopped by an error of the page' : 'Exit status ' + status;
-      stop.hidden = true;
-      again.hidden = false;
-    }
-
-    // ---- The run's link, and the address that follows it -----------------------------
-    let lastReplace = 0;
-    let replaceTimer = null;
-
-    function updateLink(r) {
-      const query = NeuroLink.write(r.clock, r.typed);
-      if (query === null) {
-        link.removeAttribute('href');
-        link.textContent =
-          'No link to this run: its input has grown past ' +
-          NeuroLink.LONGEST +
-          ' characters, too long for a link';
-        return;
-      }
-      const url = new URL(location.href);
-      url.search = query;
-      link.href = url.href;
-      link.textContent = 'Link to this run';
-      // A link too long to replay stays in the address until something is typed.
-      if (address.tooLong && !r.typed) return;
-      // The browsers take a few changes of the address a second, no more.
-      clearTimeout(replaceTimer);
-      const wait = Math.max(0, lastReplace + 250 - Date.now());
-      replaceTimer = setTimeout(() => {
-        lastReplace = Date.now();
-        try {
-          history.replaceState(null, '', url.href);
-        } catch (e) {
-          /* a page from disk that may not change its address */
-        }
-      }, wait);
-    }
-
-    term.onData((data) => {
-      const r = run;
-      if (!r || r.over) return;
-      r.typed += data;
-      updateLink(r);
-      if (r.untyped.length > 0) r.untyped.push(encoder.encode(data));
-      else type(r, encoder.encode(data));
-      serve(r);
-      showOutput(r);
-    });
-
-    // ---- The keys below the terminal, and Stop ---------------------------------------
-    const keyRow = document.getElementById('keys');
-    for (const [label, name, bytes] of SCREEN_KEYS) {
-      const key = document.createElement('button');
-      key.type = 'button';
-      key.textContent = label;
-      key.setAttribute('aria-label', name);
-      // A tap leaves the focus (and a phone's keyboard) with the terminal.
-      key.addEventListener('mousedown', (e) => e.preventDefault());
-      key.addEventListener('click', () =>
-        term.input(bytes(term.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b['), true),
-      );
-      keyRow.appendChild(key);
-    }
-    const keysWanted = document.getElementById('show-keys');
-    const touch = matchMedia('(any-pointer: coarse)');
-    keysWanted.checked = touch.matches;
-    const showKeys = () => {
-      keyRow.hidden = !keysWanted.checked;
-    };
-    keysWanted.addEventListener('change', showKeys);
-    showKeys();
-
-    // Stop ends a waiting run as an interrupt ends it (Ctrl-C at a number read).
-    stop.addEventListener('click', () => {
-      if (run && !run.over) end(run, 130);
-    });
-
-    // ---- 80 columns in the width there is ----------------------------------------------
-    const room = document.querySelector('.run');
-    const box = document.getElementById('terminal');
-    function fitFont() {
-      const width = room.clientWidth - (box.offsetWidth - term.element.offsetWidth);
-      for (let tries = 0; tries < 8; tries++) {
-        const now = term.element.getBoundingClientRect().width;
-        const size = term.options.fontSize;
-        let next = Math.min(LARGEST_FONT, Math.floor(((size * width) / now) * 4) / 4);
-        if (now > width && next >= size) next = size - 0.25;
-        if (next === size || next < 1) break;
-        term.options.fontSize = next;
-      }
-    }
-    new ResizeObserver(fitFont).observe(room);
-    fitFont();
-    // The first column stays in sight when the terminal takes the focus.
-    term.textarea.addEventListener('focus', () => {
-      document.querySelector('.screen').scrollLeft = 0;
-    });
-    term.focus();
-
-    // ---- The other controls ----------------------------------------------------------
-    function transcript() {
-      return joinBytes(run ? run.shown : []);
-    }
-
-    again.addEventListener('click', () => {
-      newRun();
-      term.focus();
-    });
-    document.getElementById('copy').addEventListener('click', () => {
-      const text = new TextDecoder().decode(transcript());
-      if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(text).catch(() => copyByHand(text));
-      } else {
-        copyByHand(text);
-      }
-    });
-    document.getElementById('download').addEventListener('click', () => {
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(new Blob([transcript()], { type: 'text/plain' }));
-      a.download = program + '-' + run.clock + '.txt';
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-    });
-    const reader = document.getElementById('reader');
-    reader.addEventListener('change', () => {
-      term.options.screenReaderMode = reader.checked;
-    });
-
-    function copyByHand(text) {
-      const area = document.createElement('textarea');
-      area.value = text;
-      document.body.appendChild(area);
-      area.select();
-      document.execCommand('copy');
-      area.remove();
-      term.focus();
-    }
-
-    // What the tests and the benchmark look at.
-    window.neuroPage = {
-      get waiting() {
-        return run !== null && run.waiting;
-      },
-      get over() {
-        return run !== null && run.over;
-      },
-      get status() {
-        return run ? run.status : null;
-      },
-      get clock() {
-        return run ? run.clock : null;
-      },
-      transcript: () => byteText(transcript()),
-      // What each key press sent, the link's and those typed, in the order they reached
-      // the terminal, as one byte a character.
-      presses: () => (run ? run.presses.map(byteText) : []),
-      // The run's link, or null when it has grown too long for one.
-      link: () => link.href || null,
-      // The values the pictures read from the run, or null on a page without them.
-      pictureData: () => (run && run.pictures ? run.pictures.data() : null),
-    };
-
-    newRun();
-  }
-
-  // A clock as the programs take it: modulo 2^32, as a signed 32-bit value.
-  function wrap32(seconds) {
-    return Math.floor(seconds) | 0;
-  }
-
-  start(document.body.dataset.program);
 })();

@@ -183,11 +183,18 @@
 
     // ---- Reads -------------------------------------------------------------------------
     // The next line, at most `capacity` bytes of it (an empty one at an end of file), or
-    // null when no line has ended.
+    // null when no line has ended.  A read takes one line at a time, up to and including
+    // its line end, also from what raw mode left as one "line": the rest waits for the
+    // next read of either kind, as the native program's reads leave it in the terminal.
     takeLine(capacity) {
       if (this.lines.length === 0) return null;
       const first = this.lines.first();
-      const end = Math.min(first.bytes.length, first.at + capacity);
+      let end = Math.min(first.bytes.length, first.at + capacity);
+      for (let i = first.at; i < end; i++)
+        if (first.bytes[i] === NL) {
+          end = i + 1;
+          break;
+        }
       const taken = Uint8Array.from(first.bytes.slice(first.at, end));
       first.at = end;
       if (end === first.bytes.length) this.lines.take();

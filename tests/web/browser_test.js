@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program pages in headless Chromium beside the native programs on a pseudo-terminal.
+// The program pages in headless Chromium or Firefox beside the native programs on a
+// pseudo-terminal.
 //
 // Each session types its keys at a page one key press at a time, each when the program
 // waits for input, at a fixed clock; the same key presses (the bytes the terminal emulator
@@ -8,34 +9,29 @@
 // same bytes, and so must the exit status.  Texts from the README's examples, and the
 // statuses of the fault stop, of an interrupt and of recallnet's bound, are checked too.
 //
-//     node browser_test.js SITE_DIR NATIVE_BUILD_DIR [--only NAME]
+//     node browser_test.js chromium|firefox SITE_DIR NATIVE_BUILD_DIR [--only NAME]
 //
 // The pages are served by a plain static server (no special headers), and opened from
 // file:// in the sessions marked so.  A session's replay link must reproduce its run.
 // A few checks of the pages follow: the index, the focus and the screen reader mode
-// from the keyboard, the download of the transcript and "Run again".
+// from the keyboard, the downloads of the transcript and "Run again".
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { chromium } = require('playwright-core');
 const support = require('./support');
 
-const [site, native] = process.argv.slice(2, 4).map((p) => path.resolve(p));
+const browserName = process.argv[2];
+const [site, native] = process.argv.slice(3, 5).map((p) => path.resolve(p));
 const only = process.argv.includes('--only')
   ? process.argv[process.argv.indexOf('--only') + 1]
   : null;
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const { sessions } = require('./sessions');
 
 // ---- The browser side -------------------------------------------------------------------
 const untilWaiting = (page) =>
-  page.waitForFunction(() => window.neuroPage && (neuroPage.waiting || neuroPage.over), null, {
-    polling: 5,
-    timeout: 60000,
-  });
+  support.until(page, () => window.neuroPage && (neuroPage.waiting || neuroPage.over));
 
 async function runInPage(page, url, keys) {
   await page.goto(url);
@@ -43,43 +39,21 @@ async function runInPage(page, url, keys) {
     await untilWaiting(page);
     if (await page.evaluate(() => neuroPage.over)) break;
     if (typeof key === 'object')
-      await page.keyboard.insertText(key.paste); // at once
-    else if ([...key].length === 1)
-      await page.keyboard.type(key); // a character, on a US keyboard or not
-    else await page.keyboard.press(key);
+      await support.insertText(page, key.paste); // at once
+    else await support.press(page, key); // a character, on a US keyboard or not
   }
   try {
-    await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, {
-      polling: 20,
-      timeout: 60000,
-    });
+    await support.until(page, () => window.neuroPage && neuroPage.over);
   } catch (e) {
     const screen = await page.evaluate(() => window.neuroPage && neuroPage.transcript());
     throw new Error(
       'the run did not end; the screen: ' + JSON.stringify(screen && screen.slice(-300)),
     );
   }
-  return page.evaluate(() => ({
-    screen: neuroPage.transcript(),
-    status: neuroPage.status,
-    presses: neuroPage.presses(),
-    link: neuroPage.link(),
-  }));
+  return support.runState(page);
 }
 
-function firstDifference(a, b) {
-  let i = 0;
-  while (i < a.length && i < b.length && a[i] === b[i]) i++;
-  const from = Math.max(0, i - 60);
-  return (
-    'at byte ' +
-    i +
-    ':\n    native:  ' +
-    JSON.stringify(a.slice(from, i + 60)) +
-    '\n    browser: ' +
-    JSON.stringify(b.slice(from, i + 60))
-  );
-}
+const { firstDifference } = support;
 
 // ---- The pictures beside the terminal ------------------------------------------------------
 // For the sessions marked `pictures`, the values that the page's pictures read must equal
@@ -120,9 +94,9 @@ async function checkPictures(page, s, got) {
     );
   }
   fs.mkdirSync(shots, { recursive: true });
-  const file = path.join(shots, s.program + '.png');
+  const file = path.join(shots, s.program + '-' + browserName + '.png');
   await page.screenshot({ path: file, fullPage: true });
-  const share = await support.inked(page, await page.locator('#pictures').screenshot());
+  const share = await support.inked(page, await (await page.$('#pictures')).screenshot());
   if (!(share > 0.01)) problems.push('the pictures are blank in ' + file);
   return problems;
 }
@@ -156,8 +130,8 @@ const checks = [
         ))
       )
         problems.push('the terminal does not have the focus');
-      await page.keyboard.press('Shift+Tab');
-      await page.keyboard.press('Space');
+      await support.press(page, 'Shift+Tab');
+      await page.keyboard.press(' ');
       if (!(await page.evaluate(() => document.getElementById('reader').checked)))
         problems.push('Shift+Tab and Space did not switch the screen reader mode on');
       else if (
@@ -168,31 +142,37 @@ const checks = [
     },
   ],
   [
-    "Download and Copy give the transcript; Run again runs the link's input again",
-    async (page, base) => {
+    "Download the bytes gives the transcript, Copy and Download its text; Run again runs the link's input again",
+    async (page, base, b) => {
+      await support.allowDownloads(b, page);
       await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      await support.until(page, () => window.neuroPage && neuroPage.over);
       const screen = await page.evaluate(() => neuroPage.transcript());
       const problems = [];
-      const [download] = await Promise.all([
-        page.waitForEvent('download'),
-        page.click('#download'),
-      ]);
-      const file = fs.readFileSync(await download.path()).toString('latin1');
+      await page.click('#download-bytes');
+      const file = (await support.downloaded(b.downloads, 'xornet-1-bytes.txt')).toString('latin1');
       if (file !== screen)
         problems.push('the download is not the transcript ' + firstDifference(screen, file));
-      await page
-        .context()
-        .grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base.slice(0, -1) });
+      // The text as the screen shows it: for this run the bytes without the clearing of the
+      // screen, with line feeds for the terminal's line ends.
+      const text = screen.replace('\x1b[H\x1b[2J', '').replace(/\r\n/g, '\n');
+      await page.click('#download');
+      const saved = (await support.downloaded(b.downloads, 'xornet-1.txt')).toString('latin1');
+      if (saved !== text) problems.push('Download is not the text ' + firstDifference(text, saved));
+      await page.evaluate(() => {
+        navigator.clipboard.writeText = async (t) => {
+          window.copied = t;
+        };
+      });
       await page.click('#copy');
-      const copied = await page.evaluate(() => navigator.clipboard.readText());
-      if (copied !== screen)
-        problems.push('Copy does not give the transcript ' + firstDifference(screen, copied));
+      const copied = await page.evaluate(() => window.copied);
+      if (copied !== text)
+        problems.push('Copy does not give the text ' + firstDifference(text, copied));
       if (!screen.includes('i=5 input= 1 1 output=   0.99707  mse=   0.84291\r\n'))
         problems.push('the input of the URL was not typed');
       await page.focus('#again');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => neuroPage.over, null, { polling: 20 });
+      await support.until(page, () => neuroPage.over);
       const again = await page.evaluate(() => neuroPage.transcript());
       if (again !== screen)
         problems.push('Run again shows another run ' + firstDifference(screen, again));
@@ -227,7 +207,7 @@ const checks = [
     async (page) => {
       const before = Math.floor(Date.now() / 1000);
       await page.goto('file://' + site + '/xornet.html?input=' + encodeURIComponent('2\n5\n'));
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      await support.until(page, () => window.neuroPage && neuroPage.over);
       const first = await page.evaluate(() => ({
         screen: neuroPage.transcript(),
         link: neuroPage.link(),
@@ -239,7 +219,7 @@ const checks = [
       if (!first.link.includes('clock=' + first.clock + '&'))
         problems.push('the link ' + first.link + ' lacks the clock');
       await page.goto(first.link);
-      await page.waitForFunction(() => window.neuroPage && neuroPage.over, null, { polling: 20 });
+      await support.until(page, () => window.neuroPage && neuroPage.over);
       const again = await page.evaluate(() => neuroPage.transcript());
       if (again !== first.screen)
         problems.push('the link replays another run ' + firstDifference(first.screen, again));
@@ -248,26 +228,13 @@ const checks = [
   ],
 ];
 
-async function main() {
-  const server = await support.serve(site);
-  const base = 'http://127.0.0.1:' + server.address().port + '/';
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: browserPath,
-    args: support.chromiumArgs,
-    headless: true,
-  });
-  const tally = support.tally();
-  const started = Date.now();
-  try {
+support.main(() =>
+  support.pagesTest(browserName, site, 'browser sessions', async ({ b, page, base, report }) => {
     for (const s of sessions) {
       if (only && !s.name.includes(only)) continue;
-      const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      const url = (s.file ? 'file://' + site + '/' : base) + s.program + '.html?clock=' + s.clock;
-      const problems = [];
-      try {
+      const url = (s.file ? base[0] : base[1]) + s.program + '.html?clock=' + s.clock;
+      await report.check(s.name + (s.file ? ' (file://)' : ''), async () => {
+        const problems = [];
         const got = await runInPage(page, url, s.keys);
         const want = await support.runNative(native, s.program, s.clock, got.presses);
         if (got.screen !== want.screen)
@@ -281,47 +248,19 @@ async function main() {
             problems.push('no ' + JSON.stringify(text) + ' on the screen');
         if (s.pictures) problems.push(...(await checkPictures(page, s, got)));
         if (s.replay) {
-          const link = got.link;
-          const again = await runInPage(page, link, []);
+          const again = await runInPage(page, got.link, []);
           if (again.screen !== got.screen || again.status !== got.status)
             problems.push(
               'the link ' +
-                link +
+                got.link +
                 ' replays another run ' +
                 firstDifference(got.screen, again.screen),
             );
         }
-      } catch (e) {
-        problems.push(String(e.stack || e));
-      }
-      problems.push(...errors.map((e) => 'page error: ' + e));
-      await page.close();
-      tally.report(s.name + (s.file ? ' (file://)' : ''), problems);
+        return problems;
+      });
     }
-    for (const [name, check] of checks.filter(([n]) => !only || n.includes(only))) {
-      const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      let problems;
-      try {
-        problems = await check(page, base);
-      } catch (e) {
-        problems = [String(e.stack || e)];
-      }
-      problems.push(...errors.map((e) => 'page error: ' + e));
-      await page.close();
-      tally.report(name, problems);
-    }
-  } finally {
-    await context.close();
-    server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-  console.log('browser sessions in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  tally.finish();
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+    for (const [name, check] of checks.filter(([n]) => !only || n.includes(only)))
+      await report.check(name, () => check(page, base[1], b));
+  }),
+);

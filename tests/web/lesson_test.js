@@ -16,7 +16,6 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const support = require('./support');
 const { sessions } = require('./sessions');
@@ -39,63 +38,47 @@ function watch() {
     neuroTest.opened.push(String(url));
     return null;
   };
-  let discipline;
-  Object.defineProperty(window, 'LineDiscipline', {
-    configurable: true,
-    get: () => discipline,
-    set(d) {
-      const setRaw = d.prototype.setRaw;
-      d.prototype.setRaw = function (on) {
+  neuroWrap(
+    'LineDiscipline',
+    'setRaw',
+    (setRaw) =>
+      function (on) {
         if (on !== this.raw) neuroTest.modes.push(on ? 'raw' : 'line');
         return setRaw.call(this, on);
-      };
-      discipline = d;
-    },
-  });
+      },
+  );
 }
 
 function driver(page) {
-  const chromium = browserName === 'chromium';
   return {
     page,
     goto: (url) => page.goto(url),
     evaluate: (f, arg) => page.evaluate(f, arg),
-    until: (f, timeout = 60000) =>
-      chromium
-        ? page.waitForFunction(f, null, { polling: 10, timeout })
-        : page.waitForFunction(f, { polling: 10, timeout }),
+    until: (f, timeout = 60000) => support.until(page, f, timeout),
     pause: (ms) => new Promise((done) => setTimeout(done, ms)),
   };
 }
 
-const over = () => window.neuroPage && neuroPage.over;
-const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
-
-// What the run showed and typed.
-const runState = (d) =>
-  d.evaluate(() => ({
-    screen: neuroPage.transcript(),
-    status: neuroPage.status,
-    presses: neuroPage.presses(),
-    link: neuroPage.link(),
-    clock: neuroPage.clock,
-    href: location.href,
-    notice: document.getElementById('notice').hidden
-      ? null
-      : document.getElementById('notice').textContent,
-  }));
+const { over, waitingOrOver, runState } = support;
 
 // The difference of the page's screen from the native program's typed the same presses.
 async function againstNative(program, clock, got) {
   const want = await support.runNative(native, program, clock, got.presses);
   const problems = [];
-  if (want.screen !== got.screen)
+  if (want.screen !== got.screen) {
+    let i = 0;
+    while (want.screen[i] === got.screen[i]) i++;
     problems.push(
-      'the screen is not the native one: ' +
-        JSON.stringify(got.screen.slice(-200)) +
+      'the screen is not the native one at byte ' +
+        i +
+        ' of ' +
+        want.screen.length +
+        ': ' +
+        JSON.stringify(got.screen.slice(Math.max(0, i - 100), i + 100)) +
         ' against ' +
-        JSON.stringify(want.screen.slice(-200)),
+        JSON.stringify(want.screen.slice(Math.max(0, i - 100), i + 100)),
     );
+  }
   if (want.status !== got.status)
     problems.push('status ' + got.status + ', natively ' + want.status);
   return problems;
@@ -219,9 +202,17 @@ const checks = [
         problems.push('32 KB of keys took ' + (Date.now() - atBound) + ' ms');
       if (bound.notice) problems.push('a note at the bound: ' + bound.notice);
       // Natively typed a line at a time: the same screen, each line typed while the program
-      // waits for it.
+      // waits for it, but for the length of the echo of the long line's blanks.  Linux's
+      // terminal holds at most 4095 bytes of a line, and of the 32 KB written at once into
+      // a pseudo-terminal it echoes all or some, as the writing and the reading meet.
       const lines = bound.presses.join('').match(/[^\n]*\n/g);
-      problems.push(...(await againstNative('tlunit', 0, { ...bound, presses: lines })));
+      const blanks = (state) => ({ ...state, screen: state.screen.replace(/ {100,}/g, ' ...') });
+      const typed = await support.runNative(native, 'tlunit', 0, lines);
+      if (blanks(typed).screen !== blanks(bound).screen || typed.status !== bound.status)
+        problems.push(
+          '32 KB of keys: not the native screen: ' +
+            JSON.stringify(blanks(bound).screen.slice(-300)),
+        );
       // A run whose input grows past the bound offers no link, and says so.
       await d.goto(base[0] + 'tlunit.html?clock=0');
       await d.until(waitingOrOver);
@@ -243,7 +234,11 @@ const checks = [
       const text = await d.evaluate(() => document.getElementById('link').textContent);
       if (grown.link !== null || !text.includes('32768'))
         problems.push('the link: ' + grown.link + ', ' + text);
-      if (grown.href !== short.href) problems.push('the address grew past the bound');
+      if (!(grown.notice || '').includes('the address now holds the program and its clock alone'))
+        problems.push('past the bound, the note: ' + grown.notice);
+      // The address holds the program and its clock alone, not an older, shorter run.
+      if (grown.href !== short.href.replace(/&input=.*/, ''))
+        problems.push('the address past the bound: ' + grown.href.slice(0, 200));
       return problems;
     },
   ],
@@ -403,10 +398,10 @@ function siteProblems() {
 
 // ---- Chromium alone: twenty runs, and a phone --------------------------------------------
 
-async function memoryProblems(context, base) {
-  const page = await context.newPage();
+async function memoryProblems(browser, base) {
+  const page = await browser.newPage();
   const d = driver(page);
-  const cdp = await context.newCDPSession(page);
+  const cdp = await page.createCDPSession();
   // Measured once the page has settled (the pictures draw at the next animation frames after
   // the run's last line, later on a busy machine) and its garbage is collected: the heap in
   // use, and the nodes of the page's document, text nodes and all.
@@ -447,14 +442,13 @@ async function memoryProblems(context, base) {
   return problems;
 }
 
+// A phone held upright, and turned sideways.
 const phone = {
-  viewport: { width: 390, height: 844 },
-  deviceScaleFactor: 3,
-  isMobile: true,
-  hasTouch: true,
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   userAgent:
     'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
 };
+const turned = { ...phone.viewport, width: 844, height: 390 };
 // The keys below the terminal, by the name the drivers give them.
 const screenKeys = {
   Escape: 'Escape',
@@ -474,21 +468,33 @@ async function typeOnPhone(d, keys) {
     await d.until(waitingOrOver);
     if (await d.evaluate(() => neuroPage.over)) break;
     if (screenKeys[key]) await d.page.tap('#keys button[aria-label="' + screenKeys[key] + '"]');
-    else if (typeof key === 'object') await d.page.keyboard.insertText(key.paste);
-    else if ([...key].length === 1) await d.page.keyboard.insertText(key);
-    else await d.page.keyboard.press(key);
+    else if (typeof key === 'object') await support.insertText(d.page, key.paste);
+    else if ([...key].length === 1) await support.insertText(d.page, key);
+    else await support.press(d.page, key);
   }
   await d.until(over);
 }
 
-// Where the text of the terminal's rows ends on the right, the terminal's box and the screen.
+// Where the text of the terminal's rows ends on the right (blanks at their ends left out),
+// the terminal's box and the screen.
 const extents = (d) =>
   d.evaluate(() => {
     let right = 0;
     for (const row of document.querySelectorAll('.xterm-rows > div')) {
+      const text = row.textContent.replace(/\s+$/, '');
+      if (!text) continue;
+      // The right edge of the last character that is not a blank.
       const range = document.createRange();
-      range.selectNodeContents(row);
-      for (const r of range.getClientRects()) if (r.width > 0) right = Math.max(right, r.right);
+      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+      let seen = 0;
+      for (let node; (node = walker.nextNode());) {
+        for (let k = 0; k < node.data.length; k++, seen++) {
+          if (seen !== text.length - 1) continue;
+          range.setStart(node, k);
+          range.setEnd(node, k + 1);
+          right = Math.max(right, range.getBoundingClientRect().right);
+        }
+      }
     }
     const box = document.getElementById('terminal').getBoundingClientRect();
     const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
@@ -497,14 +503,16 @@ const extents = (d) =>
       box: { left: box.left, right: box.right },
       columns: { left: screen.left, right: screen.right },
       width: innerWidth,
-      scrolled: scrollX + document.querySelector('.screen').scrollLeft,
+      scrolled: scrollX + document.getElementById('terminal').scrollLeft,
       overflow: document.scrollingElement.scrollWidth - innerWidth,
     };
   });
 
+// Every line shown within the terminal's box, the box within the screen, the first column
+// in sight and the page not wider than the screen.
 function fitProblems(what, e) {
   const problems = [];
-  if (!(e.right <= e.box.right && e.columns.right <= e.box.right && e.box.right <= e.width))
+  if (!(e.right <= e.box.right && e.box.right <= e.width))
     problems.push(what + ': past the right edge: ' + JSON.stringify(e));
   if (e.columns.left < 0 || e.scrolled !== 0 || e.overflow > 0)
     problems.push(what + ': scrolled sideways: ' + JSON.stringify(e));
@@ -512,9 +520,11 @@ function fitProblems(what, e) {
 }
 
 async function phoneProblems(browser, base) {
-  const context = await browser.newContext(phone);
-  await context.addInitScript(watch);
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.emulate(phone);
+  await page.evaluateOnNewDocument(support.pageHooks);
+  await page.evaluateOnNewDocument(watch);
   const d = driver(page);
   const problems = [];
   try {
@@ -550,15 +560,19 @@ async function phoneProblems(browser, base) {
       await d.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
       problems.push(...fitProblems(p, await extents(d)));
     }
-    await page.setViewportSize({ width: 844, height: 390 });
-    await d.pause(300);
-    const turned = await extents(d);
-    problems.push(...fitProblems('turned', turned));
-    await page.setViewportSize(phone.viewport);
-    await d.pause(300);
-    problems.push(...fitProblems('turned back', await extents(d)));
-    if (!(turned.columns.right - turned.columns.left > 500))
-      problems.push('turned, the font stayed small');
+    // Turned sideways and back: the lines in the width, the font larger sideways.
+    const widths = [];
+    for (const [what, viewport] of [
+      ['turned', turned],
+      ['turned back', phone.viewport],
+    ]) {
+      await page.setViewport(viewport);
+      await d.pause(300);
+      const e = await extents(d);
+      problems.push(...fitProblems(what, e));
+      widths.push(e.columns.right - e.columns.left);
+    }
+    if (!(widths[0] > 500)) problems.push('turned, the font stayed small');
     // A phone keyboard: keydown 229, then a composition, and text inserted after it.
     await d.goto(base[1] + 'tlunit.html?clock=0');
     await d.until(waitingOrOver);
@@ -604,7 +618,7 @@ async function phoneProblems(browser, base) {
         await tick();
       }
     });
-    const cdp = await context.newCDPSession(page);
+    const cdp = await page.createCDPSession();
     for (const w of ['x', 'xy'])
       await cdp.send('Input.imeSetComposition', {
         text: w,
@@ -624,85 +638,36 @@ async function phoneProblems(browser, base) {
 
 // ---- The run of the checks -------------------------------------------------------------------
 
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'neuro-lesson-'));
-  if (browserName === 'chromium') {
-    const { chromium } = require('playwright-core');
-    const browser = await chromium.launch({
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      args: support.chromiumArgs,
-      headless: true,
-    });
-    const context = await browser.newContext();
-    await context.addInitScript(watch);
-    return {
-      browser,
-      context,
-      page: await context.newPage(),
-      profile,
-      close: () => browser.close(),
-    };
-  }
-  const puppeteer = require('puppeteer-core');
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
-    userDataDir: profile,
-    timeout: 30000,
-  });
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(watch);
-  return { browser, page, profile, close: () => browser.close() };
-}
-
-async function main() {
-  const server = await support.serve(site);
-  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
-  const b = await launch();
-  const tally = support.tally({ clip: 600 });
-  const report = (name, problems) => tally.report(name + ' (' + browserName + ')', problems);
-  const started = Date.now();
-  try {
-    if (browserName === 'chromium')
-      report(
-        "the site's files: footers, icons, manual pages, the index, the licences",
-        siteProblems(),
-      );
-    const d = driver(b.page);
-    for (const [name, check] of checks) {
-      let problems;
-      try {
-        problems = await check(d, base);
-      } catch (e) {
-        problems = [String(e.stack || e)];
+support.main(() =>
+  support.pagesTest(
+    browserName,
+    site,
+    'lesson checks',
+    async ({ b, page, base, server, report }) => {
+      await page.evaluateOnNewDocument(support.pageHooks);
+      await page.evaluateOnNewDocument(watch);
+      if (browserName === 'chromium')
+        report(
+          "the site's files: footers, icons, manual pages, the index, the licences",
+          siteProblems(),
+        );
+      const d = driver(page);
+      for (const [name, check] of checks) await report.check(name, () => check(d, base));
+      if (browserName === 'chromium') {
+        await report.check(
+          'twenty runs of xornet one after another leave the heap and the nodes as the first',
+          () => memoryProblems(b.browser, base),
+        );
+        await report.check(
+          "a phone: the README's sessions tapped and typed, Stop, the lines in the width, a phone keyboard",
+          () => phoneProblems(b.browser, base),
+        );
       }
-      report(name, problems);
-    }
-    if (browserName === 'chromium') {
       report(
-        'twenty runs of xornet one after another leave the heap and the nodes as the first',
-        await memoryProblems(b.context, base),
+        'the server was asked for no file it lacks (an icon, say)',
+        server.missing.map((m) => 'asked for ' + m),
       );
-      report(
-        "a phone: the README's sessions tapped and typed, Stop, 80 columns in the width, a phone keyboard",
-        await phoneProblems(b.browser, base),
-      );
-    }
-    report(
-      'the server was asked for no file it lacks (an icon, say)',
-      server.missing.map((m) => 'asked for ' + m),
-    );
-  } finally {
-    await b.close();
-    server.close();
-    fs.rmSync(b.profile, { recursive: true, force: true });
-  }
-  console.log('lesson checks in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-  tally.finish();
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+    },
+    { clip: 600, pageErrors: false },
+  ),
+);

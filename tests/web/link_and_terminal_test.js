@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The pages' line discipline (web/terminal.js) and their reading of a link (web/link.js),
-// under node: what the echo shows of a C1 control, typed-ahead bytes taken in constant time
-// each, the clock of a link, and the part of a link's input that a keyboard types, split
-// and told apart by the key decoder of a program's module.
+// The pages' line discipline (web/terminal.js), the text of a screen (web/screen_text.js)
+// and their reading of a link (web/link.js), under node: what the echo shows of a C1
+// control, a number read's one line at a time, typed-ahead bytes taken in constant time
+// each, the text as a screen shows it, the clock of a link, the part of a link's input
+// that a keyboard types, split and told apart by the key decoder of a program's module,
+// and the parts of it that were pasted.
 //
 //     node tests/web/link_and_terminal_test.js MODULE
 //
@@ -13,6 +15,7 @@ const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
 const { LineDiscipline } = require('../../web/terminal.js');
+const { ScreenText } = require('../../web/screen_text.js');
 require('../../web/link.js');
 const { NeuroLink } = globalThis;
 
@@ -59,6 +62,52 @@ test('the line read holds the bytes typed, a C1 control among them', () => {
   const { tty } = discipline();
   tty.receive(bytes('1\xc2\x9b2\r'));
   assert.equal(latin1([tty.takeLine(4096)]), '1\xc2\x9b2\n');
+});
+
+test("a read takes one line at a time, also of what the key mode left: ptrain's pasted answers", () => {
+  // Pasted at the first number read (the browser's paste ends lines with CR): four
+  // responses, the key of own weights, three weights and the factor, thirty key presses.
+  const { tty } = discipline();
+  tty.receive(bytes('0\r0\r0\r1\r10\r0\r0\r1\r' + 'x'.repeat(30)));
+  const lines = (n) => Array.from({ length: n }, () => latin1([tty.takeLine(4096)]));
+  assert.deepEqual(lines(4), ['0\n', '0\n', '0\n', '1\n']);
+  tty.setRaw(true);
+  assert.equal(tty.takeByte(), '1'.charCodeAt(0));
+  tty.setRaw(false); // the rest is one "line" now, read a line at a time
+  assert.deepEqual(lines(4), ['0\n', '0\n', '0\n', '1\n']);
+  tty.setRaw(true);
+  const keys = Array.from({ length: 30 }, () => tty.takeByte());
+  assert.equal(String.fromCharCode(...keys), 'x'.repeat(30));
+  assert.equal(tty.takeByte(), -1);
+  // A read with less room takes what fits, up to the line end.
+  tty.setRaw(false);
+  tty.receive(bytes('12345\r6\r'));
+  assert.deepEqual(
+    [2, 2, 2, 2].map((n) => latin1([tty.takeLine(n)])),
+    ['12', '34', '5\n', '6\n'],
+  );
+});
+
+test('the text as the screen shows it: erased characters, the clearing, wrapped rows', () => {
+  // Each row: the bytes for the screen, in the pieces they come in, and the text.
+  const rows = [
+    [['\x1b[H\x1b[2JPlease enter weight 1: '], 'Please enter weight 1: '],
+    [['Please enter weight 1: 12\b \b\r\n'], 'Please enter weight 1: 1 \n'], // the blank written
+    [['ab\b \bc\r\n'], 'ac\n'],
+    [['old line\r\n', '\x1b[H\x1b[2J', 'new'], 'new'],
+    [['x'.repeat(85) + '\r\ny'], 'x'.repeat(85) + '\ny'], // 80 columns, then the next row
+    [['a\tb\r\n'], 'a       b\n'],
+    [['a\x1b[31mb\x07c'], 'abc'],
+    [['\xc3', '\xa9t\xc3\xa9'], 'été'], // a character in two pieces
+    [['1^C'], '1^C'],
+    [['abc\rX'], 'Xbc'],
+    [['0 1 1 1 0 0 1 0 '], '0 1 1 1 0 0 1 0 '], // blanks at the end of a line kept
+  ];
+  for (const [pieces, text] of rows) {
+    const screen = new ScreenText();
+    for (const p of pieces) screen.feed(bytes(p));
+    assert.equal(screen.text(), text, JSON.stringify(pieces));
+  }
 });
 
 test('a megabyte typed ahead is taken a byte at a time, and moved between the modes, at once', () => {
@@ -145,6 +194,34 @@ test("a link's input: what a keyboard types of it, the rest left out and counted
     assert.deepEqual([got.text, got.left], [text, left], raw);
     assert.equal(Buffer.from(got.bytes).toString(), text);
   }
+});
+
+test("a link's pasted parts: handed over whole, named by characters, written back as read", () => {
+  // The input and its pasted parts as the address writes them, the key presses' bytes of
+  // each pasted part, and the parts as the link of the run writes them again.
+  const rows = [
+    ['ab%0Dc', '1-3', [[1, 3]], 'b\r'],
+    ['%C3%A9%C3%A9x', '1-3', [[2, 5]], '\xc3\xa9x'], // characters, not bytes
+    [
+      '1%0D2%0D',
+      '0-2,2-4',
+      [
+        [0, 2],
+        [2, 4],
+      ],
+      '1\r',
+    ],
+    ['a%1B%5B2Jbc', '1-7', [[1, 3]], 'bc'], // a part of what is left out holds nothing
+    ['abc', '2-1,x,1-2,1-3', [[1, 2]], 'b'], // out of order, malformed, overlapping: left out
+    ['abc', '', [], ''],
+  ];
+  for (const [input, paste, pastes, first] of rows) {
+    const got = NeuroLink.read('?clock=0&input=' + input + '&paste=' + paste).input(decoder);
+    assert.deepEqual(got.pastes, pastes, input + ' ' + paste);
+    if (pastes.length) assert.equal(latin1([got.bytes.subarray(...pastes[0])]), first);
+  }
+  assert.equal(NeuroLink.write(7, 'ab\r', [[1, 3]]), '?clock=7&input=ab%0D&paste=1-3');
+  assert.equal(NeuroLink.write(7, 'ab', []), '?clock=7&input=ab');
 });
 
 test('an input of more than 32768 characters in the address is not typed; nor is a link to one written', () => {

@@ -10,7 +10,7 @@
 // Needs the release build (BUILD_DIR, default build/release, with its clock stand-in
 // tests/libfakeclock.so), a program's module of the web build, whose number reader the
 // pictures read the typed costs with (MODULE, default build/web/stepnet/stepnet.js),
-// Debian's chromium at /usr/bin/chromium (or CHROMIUM), and playwright-core and uplot in
+// Debian's chromium at /usr/bin/chromium (or CHROMIUM), and puppeteer-core and uplot in
 // the repository's node_modules. Screenshots go to BUILD_DIR/pictures-screenshots (or
 // PICTURES_SCREENSHOTS); with PICTURES_DOCS=docs/pictures one picture of each kind is
 // written there for the README.
@@ -19,7 +19,6 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { read, fault } from './transcript_reading.mjs';
@@ -32,7 +31,6 @@ const shots = path.resolve(
 );
 const docs = process.env.PICTURES_DOCS ? path.resolve(process.env.PICTURES_DOCS) : null;
 const require = createRequire(path.join(root, 'package.json'));
-const { chromium } = require('playwright-core');
 const support = require('./tests/web/support.js');
 
 // ---- the native programs give the transcripts ----------------------------------------------
@@ -105,6 +103,13 @@ const onScreen = (answers) => (t) => {
     (p) => p + answers[k++] + '\n',
   );
   return '\x1b[H\x1b[2J' + text.replace(/\n/g, '\r\n');
+};
+
+// A run that stops at the fault Domain before anything is drawn: the values read(d) of
+// the pictures are `values`, and a note says why.
+const stopsAtDomain = (read, values) => (d, note) => {
+  assert.deepEqual([...read(d), d.fault], [...values, 'Domain']);
+  assert.match(note, /fault/);
 };
 
 const sessions = [
@@ -297,10 +302,7 @@ const sessions = [
     input: '+INF\n5\n',
     clock: 1,
     undrawn: [1, 2],
-    example: (d, note) => {
-      assert.deepEqual([d.passes, d.weights, d.fault], [[], null, 'Domain']);
-      assert.match(note, /fault/);
-    },
+    example: stopsAtDomain((d) => [d.passes, d.weights], [[], null]),
   },
   {
     name: 'annealnet',
@@ -377,10 +379,7 @@ const sessions = [
     program: 'annealnet',
     input: '0 0 0 0\n'.repeat(4),
     clock: 5,
-    example: (d, note) => {
-      assert.deepEqual([d.steps, d.final, d.fault], [[], null, 'Domain']);
-      assert.match(note, /fault/);
-    },
+    example: stopsAtDomain((d) => [d.steps, d.final], [[], null]),
   },
   {
     name: 'recallnet',
@@ -411,19 +410,14 @@ const sessions = [
 
 // ---- the browser -------------------------------------------------------------------------
 
-let browser, page, profile;
+let browser, page;
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pictures-chromium-'));
   fs.mkdirSync(shots, { recursive: true });
   if (docs) fs.mkdirSync(docs, { recursive: true });
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: support.chromiumArgs,
-    viewport: { width: 1200, height: 900 },
-  });
-  page = browser.pages()[0] || (await browser.newPage());
+  browser = await support.launch('chromium');
+  page = await browser.browser.newPage();
+  await page.setViewport({ width: 1200, height: 900 });
   page.on('pageerror', (e) => {
     throw e;
   });
@@ -431,12 +425,11 @@ before(async () => {
   const harness = pathToFileURL(path.join(root, 'web/pictures/harness.html'));
   harness.search = '?module=' + encodeURIComponent(pathToFileURL(module).href);
   await page.goto(harness.href);
-  await page.waitForFunction(() => window.NeuroPictures && window.uPlot && window.pictureModule);
+  await support.until(page, () => window.NeuroPictures && window.uPlot && window.pictureModule);
 });
 
 after(async () => {
   await browser?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // Feeds a run to fresh pictures: the answers, then the transcript in pieces of 1 to 97
@@ -482,11 +475,11 @@ for (const s of sessions) {
     assert.deepEqual(data, JSON.parse(JSON.stringify(expected)));
     s.example(data, notes.join('\n'));
 
-    const box = page.locator('#pictures');
+    const box = await page.$('#pictures');
     await box.screenshot({ path: path.join(shots, s.name + '.png') });
-    const figures = page.locator('#pictures .np-figure');
-    for (let k = 0; k < (await figures.count()); k++) {
-      const art = figures.nth(k).locator('.np-art');
+    const figures = await page.$$('#pictures .np-figure');
+    for (let k = 0; k < figures.length; k++) {
+      const art = await figures[k].$('.np-art');
       if ((s.undrawn || []).includes(k)) {
         // a picture that the run cannot give: its note says why
         assert.equal(await art.evaluate((e) => e.childElementCount), 0);
@@ -496,7 +489,7 @@ for (const s of sessions) {
       const png = await art.screenshot();
       assert.ok((await inked(png)) > 0.01, `figure ${k + 1} of ${s.name} is blank`);
       if (docs && s.docs && s.docs[k])
-        await figures.nth(k).screenshot({ path: path.join(docs, s.docs[k] + '.png') });
+        await figures[k].screenshot({ path: path.join(docs, s.docs[k] + '.png') });
     }
   });
 }
@@ -534,32 +527,29 @@ test("the assignment's picture reads the typed costs as the program's 16 reads s
 test('the control hides and shows the pictures from the keyboard', async () => {
   const { text, status } = run('recallnet', patterns, 12345);
   await feed('recallnet', patterns, text, status);
-  const button = page.getByRole('button', { name: 'Hide pictures' });
-  await button.focus();
+  const button = (name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
+  const shown = async () => (await page.$('#pictures .np-body')).isVisible();
+  await (await button('Hide pictures')).focus();
   await page.keyboard.press('Enter');
-  assert.equal(await page.locator('#pictures .np-body').isVisible(), false);
+  assert.equal(await shown(), false);
   assert.equal(
-    await page.getByRole('button', { name: 'Show pictures' }).getAttribute('aria-expanded'),
+    await (await button('Show pictures')).evaluate((e) => e.getAttribute('aria-expanded')),
     'false',
   );
   const { text: t2, status: s2 } = run('sigmoid', '1\n');
   await feed('sigmoid', '1\n', t2, s2);
-  assert.equal(
-    await page.locator('#pictures .np-body').isVisible(),
-    false,
-    'the next run keeps them hidden',
-  );
-  await page.getByRole('button', { name: 'Show pictures' }).focus();
-  await page.keyboard.press('Space');
-  assert.equal(await page.locator('#pictures .np-body').isVisible(), true);
+  assert.equal(await shown(), false, 'the next run keeps them hidden');
+  await (await button('Show pictures')).focus();
+  await page.keyboard.press(' ');
+  assert.equal(await shown(), true);
   assert.ok(
-    (await inked(await page.locator('#pictures .np-art').first().screenshot())) > 0.01,
+    (await inked(await (await page.$('#pictures .np-art')).screenshot())) > 0.01,
     'drawn when shown again',
   );
 });
 
 test('on a narrow screen every picture stays inside the page', async () => {
-  await page.setViewportSize({ width: 360, height: 800 });
+  await page.setViewport({ width: 360, height: 800 });
   try {
     for (const [program, input, clock] of [
       ['xornet', '2\n300\n', 1],
@@ -578,7 +568,7 @@ test('on a narrow screen every picture stays inside the page', async () => {
       assert.ok(widest <= 360.5, `${program}: a picture reaches ${widest} px on a 360 px screen`);
     }
   } finally {
-    await page.setViewportSize({ width: 1200, height: 900 });
+    await page.setViewport({ width: 1200, height: 900 });
   }
 });
 

@@ -8,6 +8,7 @@
 
 const type = (text) => [...text]; // one key press a character
 const enter = (t) => [...type(t), 'Enter'];
+const answers = (...texts) => texts.flatMap(enter); // each answer, then Enter
 
 const stepnetCosts = ['12 13.5 16 23', '14 9.5 21 11', '7 18 12.5 15', '20 16.25 8 13'];
 const sessions = [
@@ -90,15 +91,9 @@ const sessions = [
     clock: 0,
     pictures: true,
     keys: [
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('1'),
+      ...answers('0', '0', '0', '1'),
       '1',
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('1'),
+      ...answers('0', '0', '0', '1'),
       'ArrowUp',
       'Control+C',
       'Enter',
@@ -118,18 +113,7 @@ const sessions = [
     program: 'ptrain',
     clock: 1700000000,
     file: true,
-    keys: [
-      ...enter('1'),
-      ...enter('1'),
-      ...enter('1'),
-      ...enter('0'),
-      '2',
-      ...enter('0.5'),
-      'F1',
-      'Home',
-      'x',
-      'Escape',
-    ],
+    keys: [...answers('1', '1', '1', '0'), '2', ...enter('0.5'), 'F1', 'Home', 'x', 'Escape'],
     status: 0,
     replay: true,
   },
@@ -138,14 +122,9 @@ const sessions = [
     program: 'ptrain',
     clock: 0,
     keys: [
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('1'),
+      ...answers('0', '0', '0', '1'),
       { paste: '10 0\r' },
-      ...enter('0'),
-      ...enter('0'),
-      ...enter('1'),
+      ...answers('0', '0', '1'),
       'Escape',
     ],
     status: 0,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the tests of the pages share: the native program typed at on a pseudo-terminal, a
-// static server, how much of a screenshot is drawn, and the tally of a test's checks.
+// What the tests of the pages share: the browsers, driven by puppeteer-core (Chromium over
+// its own protocol, Firefox over WebDriver BiDi), keys typed and text pasted as a user
+// does, the native program typed at on a pseudo-terminal, a static server, how much of a
+// screenshot is drawn, and the tally of a test's checks.
 'use strict';
 
 const fs = require('fs');
@@ -62,7 +64,7 @@ function serve(root) {
 // The share of the pixels of a PNG that are not the page's white, measured in a blank page
 // beside the page (whose policy may not let it show an image of the test's).
 async function inked(page, png) {
-  const blank = await page.context().newPage();
+  const blank = await page.browserContext().newPage();
   try {
     return await measureInk(blank, png);
   } finally {
@@ -84,7 +86,7 @@ function measureInk(page, png) {
     let ink = 0;
     for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
     return ink / (px.length / 4);
-  }, png.toString('base64'));
+  }, Buffer.from(png).toString('base64'));
 }
 
 // The nine programs, and the switches that start Debian's chromium headless for a test.
@@ -135,4 +137,227 @@ function tally({ clip = Infinity } = {}) {
   };
 }
 
-module.exports = { runNative, inked, serve, programs, chromiumArgs, tally };
+// ---- The browsers ---------------------------------------------------------------------------
+
+// Starts Debian's chromium or firefox-esr (or CHROMIUM, FIREFOX) headless, with a fresh
+// profile; Firefox saves a download to DOWNLOADS without asking.  Gives {browser, name,
+// downloads, close()}.
+const DOWNLOADS = path.join(require('os').tmpdir(), 'neuro-downloads-' + process.pid);
+async function launch(name) {
+  const puppeteer = require('puppeteer-core');
+  const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'neuro-' + name + '-'));
+  fs.mkdirSync(DOWNLOADS, { recursive: true });
+  const browser =
+    name === 'chromium'
+      ? await puppeteer.launch({
+          executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+          args: chromiumArgs,
+          headless: true,
+          userDataDir: profile,
+          defaultViewport: { width: 1280, height: 900 },
+          protocolTimeout: 180000,
+        })
+      : await puppeteer.launch({
+          browser: 'firefox',
+          executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+          headless: true,
+          userDataDir: profile,
+          timeout: 30000,
+          defaultViewport: { width: 1280, height: 900 },
+          protocolTimeout: 180000,
+          extraPrefsFirefox: {
+            'browser.download.folderList': 2,
+            'browser.download.dir': DOWNLOADS,
+            'browser.download.useDownloadDir': true,
+            'browser.download.always_ask_before_handling_new_types': false,
+            'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
+          },
+        });
+  return {
+    browser,
+    name,
+    downloads: DOWNLOADS,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(DOWNLOADS, { recursive: true, force: true });
+    },
+  };
+}
+
+// Waits until f() holds in the page.
+const until = (page, f, timeout = 60000, arg) =>
+  page.waitForFunction(f, { polling: 10, timeout }, arg);
+
+// Presses a key by the name the drivers give it, with the modifiers before a '+'
+// (Control+U, Alt+x, Shift+Tab, Control+Backslash); a character is typed as it is.
+async function press(page, key) {
+  const parts = key.length > 1 ? key.split('+') : [key];
+  let last = parts.pop();
+  if (/^[A-Z]$/.test(last) && parts.length) last = last.toLowerCase();
+  for (const m of parts) await page.keyboard.down(m);
+  if ([...last].length === 1 && !parts.length) await page.keyboard.type(last);
+  else await page.keyboard.press(last);
+  for (const m of parts.reverse()) await page.keyboard.up(m);
+}
+
+// Text inserted at once where the focus is, as a phone's keyboard or a driver inserts it.
+const insertText = (page, text) =>
+  page.evaluate((t) => document.execCommand('insertText', false, t), text);
+
+// Text pasted into the terminal, as the browser pastes the clipboard's text: a paste event
+// with the text, or where the browser gives a script's paste event no text (Firefox), the
+// terminal's own paste of it, which is what the terminal does with the event's text.
+const paste = (page, text) =>
+  page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    const event = new ClipboardEvent('paste', {
+      clipboardData: data,
+      bubbles: true,
+      cancelable: true,
+    });
+    if (event.clipboardData.getData('text/plain') !== t) return neuroPage.paste(t);
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+  }, text);
+
+// A file that appears in the folder, once written whole.
+async function downloaded(folder, name, timeout = 10000) {
+  const file = path.join(folder, name);
+  for (const start = Date.now(); Date.now() - start < timeout;) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.part') && fs.statSync(file).size > 0)
+      return fs.readFileSync(file);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error('no download ' + name + ' in ' + folder);
+}
+
+// Lets Chromium save the page's downloads in the folder (Firefox does from its prefs).
+async function allowDownloads(b, page) {
+  if (b.name !== 'chromium') return;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: b.downloads });
+}
+
+// ---- The page's run -------------------------------------------------------------------------
+
+// In the page before its scripts (an init script, the first one): neuroWrap(name, method,
+// wrap), which replaces the method of the class that the page's script defines as
+// window[name], when it does, by wrap(the method).
+function pageHooks() {
+  window.neuroWrap = (name, method, wrap) => {
+    let value;
+    Object.defineProperty(window, name, {
+      configurable: true,
+      get: () => value,
+      set(c) {
+        c.prototype[method] = wrap(c.prototype[method]);
+        value = c;
+      },
+    });
+  };
+}
+
+// Whether the page's run has ended; whether it waits for a key press or has ended.
+const over = () => window.neuroPage && neuroPage.over;
+const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
+
+// What the page's run showed and typed, its link and clock, the address and the note.
+const runState = (page) =>
+  page.evaluate(() => ({
+    screen: neuroPage.transcript(),
+    status: neuroPage.status,
+    presses: neuroPage.presses(),
+    link: neuroPage.link(),
+    clock: neuroPage.clock,
+    href: location.href,
+    notice: document.getElementById('notice').hidden
+      ? null
+      : document.getElementById('notice').textContent,
+  }));
+
+// Where two screens first differ, with what stands around it in each.
+function firstDifference(want, got) {
+  let i = 0;
+  while (i < want.length && i < got.length && want[i] === got[i]) i++;
+  const from = Math.max(0, i - 60);
+  return (
+    'at byte ' +
+    i +
+    ':\n    native:  ' +
+    JSON.stringify(want.slice(from, i + 60)) +
+    '\n    browser: ' +
+    JSON.stringify(got.slice(from, i + 60))
+  );
+}
+
+// A test of the pages: a static server of the site, the browser, one page (Firefox ends
+// the session when its last page closes) with its errors gathered, and the tally.
+// body({b, page, base, server, report}) runs the checks; report(name, problems) adds the
+// page's errors since the last report (unless pageErrors is false: a test that makes the
+// page refuse a script of its own, which Firefox reports as an error).  base is [from
+// disk, from the server]; clip is the tally's.
+async function pagesTest(browserName, site, what, body, { clip, pageErrors = true } = {}) {
+  const server = await serve(site);
+  const base = ['file://' + site + '/', 'http://127.0.0.1:' + server.address().port + '/'];
+  const b = await launch(browserName);
+  const counts = tally({ clip });
+  const started = Date.now();
+  const page = await b.browser.newPage();
+  let errors = [];
+  if (pageErrors) page.on('pageerror', (e) => errors.push(e.message));
+  const report = (name, problems) => {
+    problems.push(...errors.map((e) => 'page error: ' + e));
+    errors = [];
+    counts.report(name + ' (' + browserName + ')', problems);
+  };
+  // A check's problems, or the error that stopped it.
+  report.check = async (name, check) => {
+    let problems;
+    try {
+      problems = await check();
+    } catch (e) {
+      problems = [String(e.stack || e)];
+    }
+    report(name, problems);
+  };
+  try {
+    await body({ b, page, base, server, report });
+  } finally {
+    await b.close();
+    server.close();
+  }
+  console.log(what + ' in ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+  counts.finish();
+}
+
+// Runs a test's main, ending it failed on an error.
+function main(f) {
+  f().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}
+
+module.exports = {
+  pageHooks,
+  over,
+  waitingOrOver,
+  runState,
+  firstDifference,
+  pagesTest,
+  main,
+  runNative,
+  inked,
+  serve,
+  programs,
+  chromiumArgs,
+  tally,
+  launch,
+  until,
+  press,
+  insertText,
+  paste,
+  downloaded,
+  allowDownloads,
+};

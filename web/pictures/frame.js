@@ -14,8 +14,8 @@
 // `module` is the program's WebAssembly module (or any program's, made with noInitialRun):
 // a picture that reads what was typed reads it with the program's own rules (its readReal).
 //
-// Parsing is by whole lines as they complete; drawing waits for the next animation frame,
-// at most once a frame, and stops while the pictures are hidden. The choice to hide them
+// Parsing is by whole lines as they complete; drawing is a task after the next animation frame,
+// at most every 200 ms while output comes, and stops while the pictures are hidden. The choice to hide them
 // is kept for the next run.
 //
 // A printed number that is not finite ("+INF", "-NAN") is kept in data() as the printed word.
@@ -37,6 +37,7 @@
   const NO_STABLE = /No stable state after \d+ updates\./;
   const ESCAPES = /\x1b(?:\[[0-9;?]*[ -\/]*[@-~]|[@-Z\\-_])/g;
   const HIDDEN_KEY = 'neuro-pictures-hidden';
+  const DRAW_EVERY_MS = 200;
   let serial = 0;
 
   // A name for an element that no other on the page has.
@@ -92,6 +93,62 @@
 
   function create(program, container, module) {
     if (!kinds[program]) throw new Error('no pictures for ' + program);
+    const { toggle, body } = frameElements(container);
+    // What the frame reads of the run for every kind: the fault, the exit status (null
+    // while the run goes on) and the messages of an overflow of exp.
+    const run = { fault: null, status: null, overflows: 0 };
+    const plots = [];
+    const kind = kinds[program](makeUi(body, plots, run, module));
+    const take = lineTaker(kind, run);
+    const drawing = drawer(kind);
+    const shown = hiding(container, body, toggle, () => drawing.schedule());
+    drawing.hidden = () => shown.hidden;
+    shown.restore();
+    const resizes = resizeCharts(body, plots);
+    let pending = '';
+
+    return {
+      output(text) {
+        pending += text;
+        let start = 0,
+          nl;
+        while ((nl = pending.indexOf('\n', start)) >= 0) {
+          take(pending.slice(start, nl));
+          start = nl + 1;
+        }
+        if (start) pending = pending.slice(start);
+        if (pending && kind.partial && kind.partial(pending.replace(ESCAPES, ''))) pending = '';
+        drawing.schedule();
+      },
+      input(text) {
+        if (kind.input) kind.input(text);
+        drawing.schedule();
+      },
+      end(code) {
+        if (pending) take(pending);
+        pending = '';
+        run.status = code;
+        drawing.schedule(true);
+      },
+      data() {
+        const all = Object.assign({}, kind.data(), { fault: run.fault, status: run.status });
+        return JSON.parse(JSON.stringify(all));
+      },
+      // Draws now, without waiting for an animation frame (for a page that is not visible).
+      draw() {
+        if (!shown.hidden) kind.draw();
+      },
+      destroy() {
+        shown.hidden = true; // no frame draws any more
+        if (resizes) resizes.disconnect();
+        for (const p of plots.splice(0)) p.destroy();
+        container.textContent = '';
+      },
+    };
+  }
+
+  // The frame's elements: a bar with the button that hides the pictures, and their body.
+  function frameElements(container) {
     container.classList.add('np');
     container.textContent = '';
     const bar = document.createElement('div');
@@ -105,14 +162,12 @@
     toggle.setAttribute('aria-controls', body.id);
     bar.appendChild(toggle);
     container.append(bar, body);
+    return { toggle, body };
+  }
 
-    let pending = '',
-      queued = false,
-      fault = null,
-      status = null,
-      overflows = 0,
-      hidden = false;
-    const plots = [];
+  // What a kind of picture draws with: figures and their notes, charts, the module, and
+  // the lines that say why the run ended short.
+  function makeUi(body, plots, run, module) {
     const ui = {
       figure(title) {
         const f = document.createElement('figure');
@@ -131,38 +186,13 @@
         const text = lines.filter(Boolean).join('\n');
         if (fig.note.textContent !== text) fig.note.textContent = text;
       },
-      // A uPlot chart of the series in the figure, 220 pixels high and as wide as the
-      // figure allows, resized with the page: show(count, data) makes it when first drawn
-      // (the figure has its width then), and gives it data() whenever the count of what
-      // it shows has changed.
-      chart(fig, options) {
-        let plot = null,
-          shown = -1;
-        return function show(count, data) {
-          if (!plot) {
-            const width = chartWidth(fig.art);
-            fig.art.textContent = '';
-            plot = new uPlot(
-              Object.assign(
-                { width, height: 220, cursor: { drag: { x: false, y: false } } },
-                options,
-              ),
-              options.series.map(() => []),
-              fig.art,
-            );
-            plots.push(plot);
-          }
-          if (count !== shown) {
-            shown = count;
-            plot.setData(data());
-          }
-        };
-      },
+      chart: (fig, options) => makeChart(fig, options, plots),
       // The program's module, whose rules read what was typed.
       module,
-      ended: () => status !== null,
+      ended: () => run.status !== null,
       // Why the run has ended short, in a line: the fault, or the status; '' on a normal end.
       ending(missing) {
+        const { fault, status } = run;
         if (fault)
           return [
             `The run stopped at a fault (Floating point error: ${fault}.)` +
@@ -176,8 +206,8 @@
       // How many rows came after the message of an overflow of exp, in a line that ends
       // with `after`; '' when none did.
       afterOverflow(after) {
-        if (!overflows) return '';
-        return `${overflows} row${overflows > 1 ? 's' : ''} came after "${EXP_OVERFLOW}"` + after;
+        const n = run.overflows;
+        return n ? `${n} row${n > 1 ? 's' : ''} came after "${EXP_OVERFLOW}"` + after : '';
       },
       // Why the run has ended short of a table's `all` rows, as ending, with `rows` read.
       endingRows(rows, all) {
@@ -185,107 +215,139 @@
           rows.length < all ? `${all - rows.length} of the ${all} rows are missing` : '',
         );
       },
+      // The notes under a chart of the 21 rows of the logistic function: `notes`, then that
+      // the values of `column` that are not finite (`what`) are left out, if some are, then
+      // why the run has ended short.
+      noteRows(fig, notes, rows, column, what) {
+        if (rows.some((r) => !finite(r[column])))
+          notes.push(`${what} that are not finite are left out.`);
+        ui.note(fig, notes.concat(ui.endingRows(rows, 21)));
+      },
     };
-    const kind = kinds[program](ui);
+    return ui;
+  }
 
-    function setHidden(h) {
-      hidden = h;
-      body.hidden = h;
-      toggle.textContent = h ? 'Show pictures' : 'Hide pictures';
-      toggle.setAttribute('aria-expanded', String(!h));
-      container.classList.toggle('np-hidden', h);
-      if (!h) schedule();
-    }
-    toggle.addEventListener('click', () => {
-      setHidden(!hidden);
-      try {
-        localStorage.setItem(HIDDEN_KEY, hidden ? '1' : '');
-      } catch (e) {
-        /* no storage: not kept */
-      }
-    });
-    let kept = false;
-    try {
-      kept = localStorage.getItem(HIDDEN_KEY) === '1';
-    } catch (e) {
-      /* no storage */
-    }
-    setHidden(kept);
+  // A uPlot chart of the series in the figure, 220 pixels high and as wide as the figure
+  // allows, resized with the page, made with the figure (as the page loads, for its first
+  // run), without data: show(count, data) gives it data() whenever the count of what it
+  // shows has changed, in a task of its own after the drawing.
+  function makeChart(fig, options, plots) {
+    fig.art.textContent = '';
+    const plot = new uPlot(
+      Object.assign(
+        { width: chartWidth(fig.art), height: 220, cursor: { drag: { x: false, y: false } } },
+        options,
+      ),
+      options.series.map(() => []),
+      fig.art,
+    );
+    plots.push(plot);
+    let shown = 0,
+      next = null;
+    return function show(count, data) {
+      if (count === shown) return;
+      shown = count;
+      if (next === null)
+        setTimeout(() => {
+          const latest = next;
+          next = null;
+          if (plots.includes(plot)) plot.setData(latest()); // not once destroyed
+        }, 0);
+      next = data;
+    };
+  }
 
-    function schedule() {
-      if (queued || hidden) return;
-      queued = true;
-      requestAnimationFrame(() => {
-        queued = false;
-        if (!hidden) kind.draw();
-      });
-    }
-
-    function take(line) {
+  // A line of the run for the kind, its escape sequences and carriage returns taken out;
+  // the fault, an overflow of exp and the end without a stable state read on the way.
+  function lineTaker(kind, run) {
+    return function take(line) {
       if (line.indexOf('\x1b') >= 0) line = line.replace(ESCAPES, '');
       if (line.indexOf('\r') >= 0) line = line.replace(/\r/g, '');
       if (line.indexOf('error') >= 0 || line.indexOf('updates.') >= 0) {
         const f = FAULT.exec(line);
-        if (f) fault = f[1];
-        if (line.indexOf(EXP_OVERFLOW) >= 0) overflows++;
+        if (f) run.fault = f[1];
+        if (line.indexOf(EXP_OVERFLOW) >= 0) run.overflows++;
         if (kind.message && NO_STABLE.test(line)) kind.message(line);
         if (f) line = line.slice(0, f.index);
       }
       kind.line(line);
-    }
+    };
+  }
 
-    let resizes = null;
-    if (typeof ResizeObserver === 'function') {
-      let width = 0;
-      resizes = new ResizeObserver(() => {
-        const w = body.clientWidth;
-        if (w === width) return;
-        width = w;
-        for (const p of plots) {
-          const pw = chartWidth(p.root.parentNode);
-          if (pw !== p.width) p.setSize({ width: pw, height: p.height });
-        }
-      });
-      resizes.observe(body);
-    }
-
-    return {
-      output(text) {
-        pending += text;
-        let start = 0,
-          nl;
-        while ((nl = pending.indexOf('\n', start)) >= 0) {
-          take(pending.slice(start, nl));
-          start = nl + 1;
-        }
-        if (start) pending = pending.slice(start);
-        if (pending && kind.partial && kind.partial(pending.replace(ESCAPES, ''))) pending = '';
-        schedule();
-      },
-      input(text) {
-        if (kind.input) kind.input(text);
-        schedule();
-      },
-      end(code) {
-        if (pending) take(pending);
-        pending = '';
-        status = code;
-        schedule();
-      },
-      data() {
-        return JSON.parse(JSON.stringify(Object.assign({}, kind.data(), { fault, status })));
-      },
-      // Draws now, without waiting for an animation frame (for a page that is not visible).
-      draw() {
-        if (!hidden) kind.draw();
-      },
-      destroy() {
-        hidden = true; // no frame draws any more
-        if (resizes) resizes.disconnect();
-        for (const p of plots.splice(0)) p.destroy();
-        container.textContent = '';
+  // A drawing is a task of its own after the next animation frame, so that it never
+  // lengthens the frame in which the terminal draws its lines; while the program writes,
+  // at most every DRAW_EVERY_MS, and at once (schedule(true)) when the run has ended.
+  function drawer(kind) {
+    let queued = false,
+      drawnAt = -Infinity;
+    const drawing = {
+      hidden: () => false,
+      schedule(now) {
+        if ((queued && !now) || drawing.hidden()) return;
+        queued = true;
+        const draw = () => {
+          queued = false;
+          drawnAt = performance.now();
+          if (!drawing.hidden()) kind.draw();
+        };
+        const inFrame = () => requestAnimationFrame(() => setTimeout(draw, 0));
+        const wait = now ? 0 : drawnAt + DRAW_EVERY_MS - performance.now();
+        if (wait > 0) setTimeout(inFrame, wait);
+        else inFrame();
       },
     };
+    return drawing;
+  }
+
+  // Hiding the pictures: the button, and the choice kept for the next run; onShown() when
+  // they are shown.  restore() takes the choice kept.
+  function hiding(container, body, toggle, onShown) {
+    const shown = {
+      hidden: false,
+      set(h) {
+        shown.hidden = h;
+        body.hidden = h;
+        toggle.textContent = h ? 'Show pictures' : 'Hide pictures';
+        toggle.setAttribute('aria-expanded', String(!h));
+        container.classList.toggle('np-hidden', h);
+        if (!h) onShown();
+      },
+      restore() {
+        let kept = false;
+        try {
+          kept = localStorage.getItem(HIDDEN_KEY) === '1';
+        } catch (e) {
+          /* no storage */
+        }
+        shown.set(kept);
+      },
+    };
+    toggle.addEventListener('click', () => {
+      shown.set(!shown.hidden);
+      try {
+        localStorage.setItem(HIDDEN_KEY, shown.hidden ? '1' : '');
+      } catch (e) {
+        /* no storage: not kept */
+      }
+    });
+    return shown;
+  }
+
+  // The charts resized with the body's width.
+  function resizeCharts(body, plots) {
+    if (typeof ResizeObserver !== 'function') return null;
+    let width = 0;
+    const resizes = new ResizeObserver(() => {
+      const w = body.clientWidth;
+      if (w === width) return;
+      width = w;
+      for (const p of plots) {
+        const pw = chartWidth(p.root.parentNode);
+        if (pw !== p.width) p.setSize({ width: pw, height: p.height });
+      }
+    });
+    resizes.observe(body);
+    return resizes;
   }
 
   // The kinds of picture by program: each a function of the frame's `ui` that gives the

@@ -24,10 +24,13 @@
           d.rows.map((r) => val(r[0])),
           d.rows.map((r) => (finite(r[1]) ? r[1] : null)),
         ]);
-        const notes = [ui.afterOverflow(': the output there is 0 as printed.')];
-        if (d.rows.some((r) => !finite(r[1])))
-          notes.push('Outputs that are not finite are left out.');
-        ui.note(fig, notes.concat(ui.endingRows(d.rows, 21)));
+        ui.noteRows(
+          fig,
+          [ui.afterOverflow(': the output there is 0 as printed.')],
+          d.rows,
+          1,
+          'Outputs',
+        );
       },
       data: () => d,
     };

@@ -60,9 +60,7 @@
           : [];
         if (d.h !== null && !finite(d.h)) notes.push(`h is ${d.h}.`);
         notes.push(ui.afterOverflow('.'));
-        if (d.rows.some((r) => !finite(r[2])))
-          notes.push('Slopes that are not finite are left out.');
-        ui.note(fig, notes.concat(ui.endingRows(d.rows, 21)));
+        ui.noteRows(fig, notes, d.rows, 2, 'Slopes');
       },
       data: () => d,
     };

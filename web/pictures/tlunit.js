@@ -7,7 +7,6 @@
 
   // data: {w1, w2, T, rows: [[x1, x2, out], ...], fault, status}; w1, w2, T as the picture prints them.
   function tlunit(ui) {
-    const square = pictures.square;
     const fig = ui.figure('Threshold unit: the inputs with w1·x1 + w2·x2 ≥ T');
     const d = { w1: null, w2: null, T: null, rows: [] };
     let table = false;
@@ -22,6 +21,7 @@
           d.rows.push([+m[1], +m[2], +m[3]]);
       },
       draw() {
+        const square = pictures.square;
         const notes = [];
         const known = d.w1 !== null && d.w2 !== null && d.T !== null;
         const lines = known ? [{ a: val(d.w1), b: val(d.w2), c: val(d.T) }] : [];

@@ -10,6 +10,9 @@
   //        weights: {w03, w13, w23, w04, w14, w24, w05, w35, w45} | null (null until all nine
   //        are printed), fault, status}
   const XOR_WEIGHTS = ['w03', 'w13', 'w23', 'w04', 'w14', 'w24', 'w05', 'w35', 'w45'];
+  // Steps between the marks of an axis of whole numbers: 1, 2, 5, 10, 20, 50, ...
+  const WHOLE_STEPS = [];
+  for (let ten = 1; ten <= 1e5; ten *= 10) WHOLE_STEPS.push(ten, 2 * ten, 5 * ten);
   const sig = (a) => 1 / (1 + Math.exp(-a));
 
   function xornet(ui) {
@@ -40,7 +43,8 @@
         },
       ],
       scales: { x: { time: false }, y: { distr: 3, range: logRange } },
-      axes: [{ label: 'pass' }, { label: 'mse' }],
+      // The pass axis at whole numbers only.
+      axes: [{ label: 'pass', incrs: WHOLE_STEPS }, { label: 'mse' }],
     });
     let netDrawn = false,
       undrawable = 0;
@@ -70,7 +74,7 @@
         }
       },
       draw() {
-        errChart(xs.length, () => [xs, ms, stop]);
+        errChart(xs.length, () => (xs.length > 2 * MOST_POINTS ? thinned(xs, ms) : [xs, ms, stop]));
         const errNotes = [];
         if (undrawable)
           errNotes.push(
@@ -89,7 +93,9 @@
             ui.note(mapFig, ['No output map: the weights are not all finite.']);
           } else {
             ui.note(netFig, ['Blue: positive, red: negative; the wider, the larger.']);
-            drawMap(mapFig, d.weights);
+            // In a task of its own: the map computes the network at 10201 points.
+            const weights = d.weights;
+            setTimeout(() => drawMap(mapFig, weights), 0);
             ui.note(mapFig, [
               'White 0, dark 1; the four points are the XOR targets, with the network’s output.',
             ]);
@@ -104,6 +110,32 @@
       },
       data: () => d,
     };
+  }
+
+  // The passes as the chart draws them when there are many more than its pixels: of each
+  // run of passes, the one with the least mse and the one with the most, in their order,
+  // so that the line keeps its every rise and fall; a run without a drawable mse is a gap.
+  const MOST_POINTS = 300;
+  function thinned(xs, ms) {
+    const step = Math.ceil(xs.length / MOST_POINTS);
+    const tx = [],
+      tm = [];
+    for (let from = 0; from < xs.length; from += step) {
+      let low = -1,
+        high = -1;
+      for (let k = from; k < Math.min(from + step, xs.length); k++) {
+        if (ms[k] === null) continue;
+        if (low < 0 || ms[k] < ms[low]) low = k;
+        if (high < 0 || ms[k] > ms[high]) high = k;
+      }
+      const kept =
+        low < 0 ? [from] : low === high ? [low] : [Math.min(low, high), Math.max(low, high)];
+      for (const k of kept) {
+        tx.push(xs[k]);
+        tm.push(low < 0 ? null : ms[k]);
+      }
+    }
+    return [tx, tm, tx.map(() => 0.01)];
   }
 
   // A log range from powers of ten around the values, at least one decade.
