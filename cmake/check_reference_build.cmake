@@ -18,8 +18,20 @@ if(NOT software STREQUAL "SOFTWARE_EXT:BOOL=OFF")
 endif()
 
 # What each file is built from: the clock stand-in from its one source; a program from the
-# shared layers and its folder (tests/realprobe/ for realprobe).
-file(GLOB shared LIST_DIRECTORIES false ${SOURCE_DIR}/common/* ${SOURCE_DIR}/assign/*)
+# C and C++ sources of the shared layers and of its folder (tests/realprobe/ for
+# realprobe), less the platform files of the other platforms.  A change of a build file
+# alone need not build a program again, so build files are not counted.
+function(sources_of result)
+  set(found "")
+  foreach(folder IN LISTS ARGN)
+    file(GLOB in LIST_DIRECTORIES false ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.c
+         ${SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND found ${in})
+  endforeach()
+  list(FILTER found EXCLUDE REGEX "/(terminal_web|terminal_windows|web_exports)[^/]*$")
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+sources_of(shared common assign)
 set(missing "")
 set(stale "")
 foreach(file IN LISTS files)
@@ -35,7 +47,7 @@ foreach(file IN LISTS files)
     if(folder STREQUAL "tests")
       set(folder tests/realprobe)
     endif()
-    file(GLOB sources LIST_DIRECTORIES false ${SOURCE_DIR}/${folder}/*)
+    sources_of(sources ${folder})
     list(APPEND sources ${shared})
   endif()
   foreach(source IN LISTS sources)
