@@ -125,7 +125,8 @@
 
   const byId = (id) => document.getElementById(id);
 
-  // The panel of the page, set against the text that shown() gives, marked on `term`.
+  // The panel of the page, set against the text that shown() gives, marked on `term`; gives
+  // {paste(text), changed()}: a text pasted into the box, and the screen changed.
   function create(term, shown) {
     const button = byId('compare');
     const panel = byId('compare-panel');
@@ -135,17 +136,19 @@
     const list = byId('compare-list');
     let marks = [];
     let timer = null;
+    let raw = null; // the text as last pasted, its line ends as they came
+    const text = () => (raw !== null ? raw : box.value);
 
     function run(scroll) {
       clearTimeout(timer);
       timer = null;
       for (const m of marks.splice(0)) m.dispose();
       list.replaceChildren();
-      if (panel.hidden || box.value === '') {
+      if (panel.hidden || text() === '') {
         said.textContent = '';
         return;
       }
-      const c = compare(box.value, shown(), exact.checked);
+      const c = compare(text(), shown(), exact.checked);
       said.textContent = summary(c);
       for (const d of c.differences.slice(0, MARKED)) {
         const item = document.createElement('li');
@@ -200,13 +203,33 @@
       if (!panel.hidden) box.focus();
       run(true);
     });
-    box.addEventListener('input', () => run(true));
+    // A paste is taken as the clipboard holds it, since the box itself shows every line end
+    // as a line feed: its carriage returns count where "exact" is ticked.  A browser that
+    // gives its paste event no text pastes into the box, which is then read.
+    function paste(clip) {
+      const from = box.selectionStart;
+      raw = box.value.slice(0, from) + clip + box.value.slice(box.selectionEnd);
+      box.value = raw;
+      box.selectionStart = box.selectionEnd = from + clip.replace(/\r\n?/g, '\n').length;
+      run(true);
+    }
+    box.addEventListener('paste', (e) => {
+      const clip = e.clipboardData && e.clipboardData.getData('text/plain');
+      if (!clip) return;
+      e.preventDefault();
+      paste(clip);
+    });
+    box.addEventListener('input', () => {
+      raw = null; // typed in the box: its text from now on
+      run(true);
+    });
     exact.addEventListener('change', () => run(true));
     return {
       // The screen has changed: compared again, a few times a second at most.
+      paste,
       changed() {
         rows = null;
-        if (timer === null && !panel.hidden && box.value !== '')
+        if (timer === null && !panel.hidden && text() !== '')
           timer = setTimeout(() => run(false), 300);
       },
     };

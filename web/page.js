@@ -315,6 +315,8 @@
     // Text pasted as the browser pastes the clipboard (for a driver whose browser gives a
     // script's paste event no text).
     paste: (text) => term.paste(text),
+    // The same into Compare's box.
+    pasteToCompare: (text) => comparing.paste(text),
   };
 
   term.focus();

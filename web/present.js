@@ -44,6 +44,7 @@
         restart(steps);
       }
       target = steps;
+      show();
     };
     const last = () => (total === null ? Infinity : total);
     const next = () => to(Math.min(target + 1, last()));

@@ -293,7 +293,7 @@
     const { side, margin: m } = MAP;
     const s = el('svg', { viewBox: `0 0 ${side} ${side}` });
     el('title', {}, s).textContent = 'Output of the network over the unit square';
-    el('rect', { x: 0, y: 0, width: side, height: side, fill: '#fff' }, s);
+    s.appendChild(pictures.ground(side, side));
     const inner = side - 2 * m;
     el(
       'image',
