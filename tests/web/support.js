@@ -12,8 +12,9 @@ const { spawn } = require('child_process');
 
 // Types the key presses (texts of one byte a character) at the native program of the build
 // in NATIVE on a pseudo-terminal at the clock, each when it waits; resolves to what the
-// terminal showed and the exit status (native_session.py).
-function runNative(native, program, clock, presses) {
+// terminal showed and the exit status (native_session.py).  With `leave`, the run is left
+// where it waits after the last key: the screen is what it shows there (the status null).
+function runNative(native, program, clock, presses, { leave = false } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
     let out = '';
@@ -30,6 +31,7 @@ function runNative(native, program, clock, presses) {
         clock,
         fakeclock: path.join(native, 'tests', 'libfakeclock.so'),
         keys: presses,
+        leave,
       }),
     );
   });
@@ -170,7 +172,7 @@ async function launch(name) {
             'browser.download.dir': DOWNLOADS,
             'browser.download.useDownloadDir': true,
             'browser.download.always_ask_before_handling_new_types': false,
-            'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
+            'browser.helperApps.neverAsk.saveToDisk': 'text/plain,image/svg+xml,image/png',
           },
         });
   return {
