@@ -30,7 +30,7 @@ CHART_PACKAGES = {
 # The scripts of a program's page, in the order it loads them: the program's module comes
 # after them, and page.js, which joins them, last.
 PAGE_SCRIPTS = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js",
-                "embed.js", "present.js", "slides.js", "compare.js"]
+                "embed.js", "present.js", "slides.js", "compare.js", "compare_panel.js"]
 PAGE_FILES = PAGE_SCRIPTS + ["page.js", "site.css", "favicon.svg"]
 
 # What the pages may load: their own files.  A program's page runs its module's

@@ -305,6 +305,9 @@ const pictured = [
   ['recallnet', 12345, patterns],
 ];
 const TAGS = ['circle', 'rect', 'line', 'path', 'text', 'image'];
+// How much of a saved SVG may differ from the page's picture: a chart also where its legend
+// shows the values at the cursor ("--"), which the copy leaves out.
+const UNLIKE = { svg: 0.01, chart: 0.03, canvas: 0.01 };
 
 // The line vertices that a chart's series must have, from the values the page's pictures
 // read: one for each value a series draws (a finite one; on the log scale above 0).
@@ -326,6 +329,57 @@ const chartPoints = {
     d.rows.filter((r) => finite(r[2])).length + d.rows.filter((r) => finite(r[3])).length,
   xornet: () => 0,
 };
+
+// The share of a saved SVG, drawn alone at the size of a screenshot of the page's picture,
+// that differs from the screenshot, in a blank page: of its squares of 4 × 4 pixels, those
+// whose mean colour differs by more than 48 (in the sum of the three) from that of every
+// square of the screenshot a pixel or none away.  So neither the ways of smoothing the edge
+// of a line or a letter nor the half pixel that a screenshot rounds away count.
+const unlike = ([svgText, shot]) =>
+  new Promise((done) => {
+    const [a, b] = [new Image(), new Image()];
+    let loaded = 0;
+    const compare = () => {
+      if (++loaded < 2) return;
+      const [w, h] = [b.width, b.height];
+      const pixels = (img) => {
+        const c = document.createElement('canvas');
+        [c.width, c.height] = [w, h];
+        const g = c.getContext('2d');
+        g.fillStyle = '#fff';
+        g.fillRect(0, 0, w, h);
+        g.drawImage(img, 0, 0, w, h);
+        return g.getImageData(0, 0, w, h).data;
+      };
+      const [p, q] = [pixels(a), pixels(b)];
+      const mean = (d, x, y, c) => {
+        let m = 0;
+        for (let dy = 0; dy < 4; dy++)
+          for (let dx = 0; dx < 4; dx++) m += d[((y + dy) * w + x + dx) * 4 + c] / 16;
+        return m;
+      };
+      let squares = 0,
+        differ = 0;
+      for (let y = 1; y + 5 <= h; y += 4)
+        for (let x = 1; x + 5 <= w; x += 4) {
+          const own = [0, 1, 2].map((c) => mean(p, x, y, c));
+          let least = Infinity;
+          for (const dy of [-1, 0, 1])
+            for (const dx of [-1, 0, 1]) {
+              let sum = 0;
+              for (let c = 0; c < 3; c++) sum += Math.abs(own[c] - mean(q, x + dx, y + dy, c));
+              least = Math.min(least, sum);
+            }
+          squares++;
+          if (least > 48) differ++;
+        }
+      done(differ / squares);
+    };
+    a.onload = b.onload = compare;
+    a.onerror = b.onerror = () => done(NaN);
+    a.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svgText);
+    b.src = 'data:image/png;base64,' + shot;
+  });
 
 // The pictures of the page, as it shows them: each one's name, its size, the marks of one
 // drawn in SVG by kind, and whether it is a chart or a canvas.
@@ -385,22 +439,6 @@ const readSvg = ([text, tags]) => {
   };
 };
 
-// A PNG decoded in a blank page: its size and the share of its pixels that are not white.
-const readPng = async (b64) => {
-  const img = new Image();
-  img.src = 'data:image/png;base64,' + b64;
-  await img.decode();
-  const c = document.createElement('canvas');
-  c.width = img.width;
-  c.height = img.height;
-  const g = c.getContext('2d');
-  g.drawImage(img, 0, 0);
-  const px = g.getImageData(0, 0, c.width, c.height).data;
-  let ink = 0;
-  for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
-  return { width: img.width, height: img.height, ink: ink / (px.length / 4) };
-};
-
 function svgProblems(what, svg, shown, data, program) {
   const problems = [];
   const say = (p) => problems.push(what + ': ' + p);
@@ -456,21 +494,33 @@ async function picturesProblems(page, base, b) {
         await buttons[0].click();
         const svgText = (await support.downloaded(b.downloads, name + '.svg')).toString('utf8');
         await buttons[1].click();
-        saved.push([name, picture, svgText, await support.downloaded(b.downloads, name + '.png')]);
+        const png = await support.downloaded(b.downloads, name + '.png');
+        const art = await page.$(`#pictures .np-figure:nth-of-type(${k + 1}) .np-art`);
+        const drawing = await art.$('.uplot, canvas, svg');
+        const shot = Buffer.from(await drawing.screenshot()).toString('base64');
+        saved.push([name, picture, svgText, png, shot]);
       }
       // Read in a page of their own.
-      for (const [name, picture, svgText, png] of saved) {
+      for (const [name, picture, svgText, png, shot] of saved) {
         if (!svgText.startsWith('<?xml version="1.0" encoding="UTF-8"?>\n<svg'))
           problems.push(name + '.svg: ' + JSON.stringify(svgText.slice(0, 60)));
         const svg = await blank.evaluate(readSvg, [svgText, TAGS]);
         problems.push(...svgProblems(name + '.svg', svg, picture, data, program));
-        const image = await blank.evaluate(readPng, png.toString('base64'));
+        const image = await support.decodePng(blank, png);
         if (image.width !== 2 * picture.width || image.height !== 2 * picture.height)
           problems.push(
             `${name}.png: ${image.width} × ${image.height}, the picture's size twice ` +
               `${2 * picture.width} × ${2 * picture.height}`,
           );
         if (!(image.ink > 0.01)) problems.push(name + '.png: blank');
+        const differ = await blank.evaluate(unlike, [svgText, shot]);
+        console.log(
+          '# ' + name + ': ' + (100 * differ).toFixed(2) + "% of it unlike the page's picture",
+        );
+        if (!(differ < UNLIKE[picture.kind]))
+          problems.push(
+            `${name}.svg: ${(100 * differ).toFixed(1)}% of it unlike the page's picture`,
+          );
         // The SVG opened alone in the browser shows the picture.
         await blank.goto('file://' + path.join(b.downloads, name + '.svg'));
         const clip = { x: 0, y: 0, width: svg.width, height: svg.height };
@@ -559,22 +609,15 @@ const compareCases = [
   ],
 ];
 
-// Text pasted into Compare's box as the browser pastes the clipboard (see support.paste).
-const pasteToCompare = (page, text) =>
-  page.evaluate((t) => {
+// Text pasted into Compare's box, empty first, as the browser pastes the clipboard.
+async function pasteToCompare(page, text) {
+  await page.evaluate(() => {
     const box = document.getElementById('compare-text');
     box.value = '';
     box.focus();
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    const event = new ClipboardEvent('paste', {
-      clipboardData: data,
-      bubbles: true,
-      cancelable: true,
-    });
-    if (event.clipboardData.getData('text/plain') !== t) return neuroPage.pasteToCompare(t);
-    box.dispatchEvent(event);
-  }, text);
+  });
+  await support.paste(page, text, { into: '#compare-text', hook: 'pasteToCompare' });
+}
 
 async function compareProblems(page, origin) {
   const problems = [];
