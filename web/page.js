@@ -31,6 +31,7 @@
   // What the address asks of the page, which it keeps.
   const modes = (address.embed ? '&embed=1' : '') + (address.present ? '&present=1' : '');
   const framed = address.embed ? NeuroEmbed.embedded() : null;
+  if (address.present) NeuroPresent.prepare();
 
   let run = null; // the run on the page now
   let started = null; // when it started, in the page's time (performance.now())

@@ -11,6 +11,7 @@
 // (and the link follows).  The count of the link's steps comes from a replay of it out of
 // sight, which types every step at once and shows nothing.
 //
+//   NeuroPresent.prepare();   as the page opens, before its terminal is made
 //   const present = NeuroPresent.create({clock, restart, allow, replay});
 //
 // clock: the clock every run of the presentation takes; restart(steps): a new run of the link, which types `steps` steps and waits; allow(n): the
@@ -24,9 +25,13 @@
   const SCREEN = { largest: 40, fromTop: true };
   const byId = (id) => document.getElementById(id);
 
-  function create({ clock, restart, allow, replay }) {
+  // The page laid out for a room, before its terminal is made and fitted to it.
+  function prepare() {
     document.body.classList.add('presenting');
     byId('present-bar').hidden = false;
+  }
+
+  function create({ clock, restart, allow, replay }) {
     const shown = byId('present-step');
     let at = 0; // the steps the screen shows
     let target = 0; // the steps asked for
@@ -127,5 +132,5 @@
     });
   }
 
-  global.NeuroPresent = { create, SCREEN };
+  global.NeuroPresent = { prepare, create, SCREEN };
 })(window);
