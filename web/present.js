@@ -14,10 +14,11 @@
 //   NeuroPresent.prepare();   as the page opens, before its terminal is made
 //   const present = NeuroPresent.create({clock, restart, allow, replay});
 //
-// clock: the clock every run of the presentation takes; restart(steps): a new run of the link, which types `steps` steps and waits; allow(n): the
-// run may type n more; replay(): what a replay out of sight needs, {clock, keys,
-// pressLength}.  present.stepped(count, rest) is told of each step the run takes, with
-// whether the link's keys are all typed; present.typed() of a key typed at the terminal.
+// clock: the clock every run of the presentation takes; restart(steps): a new run of the
+// link, which types `steps` steps and waits; allow(n): the run may type n more (or fewer,
+// n < 0); replay(): what a replay out of sight needs, {clock, keys, pressLength}.
+// present.stepped(count, rest) is told of each step the run takes, with whether the link's
+// keys are all typed; present.typed() of the first key typed at the terminal on a run.
 (function (global) {
   'use strict';
 
@@ -77,7 +78,9 @@
     ])
       byId(id).addEventListener('click', act);
 
+    let typed = false; // since when the steps are those typed, not the link's
     count(replay(), (n) => {
+      if (typed) return;
       total = Math.max(n, at);
       target = Math.min(target, total);
       show();
@@ -93,6 +96,7 @@
       },
       // What is typed takes the place of the rest of the link.
       typed() {
+        typed = true;
         total = target = at;
         show();
       },
