@@ -521,18 +521,22 @@ async function picturesProblems(page, base, b) {
           problems.push(
             `${name}.svg: ${(100 * differ).toFixed(1)}% of it unlike the page's picture`,
           );
-        // The SVG opened alone in the browser shows the picture.
+        // The SVG opened alone in the browser shows the picture (in front: a page behind
+        // another may never give its screenshot).
+        await blank.bringToFront();
         await blank.goto('file://' + path.join(b.downloads, name + '.svg'));
         const clip = { x: 0, y: 0, width: svg.width, height: svg.height };
-        const alone = await support.inked(blank, await blank.screenshot({ clip }));
-        if (!(alone > 0.01)) problems.push(name + '.svg opened alone is blank');
+        const alone = await blank.screenshot({ clip });
         await blank.goto('about:blank');
+        if (!((await support.decodePng(blank, alone)).ink > 0.01))
+          problems.push(name + '.svg opened alone is blank');
       }
       if (shown.length !== (program === 'xornet' ? 3 : 1))
         problems.push(program + ': ' + shown.length + ' pictures');
     }
   } finally {
     await blank.close();
+    await page.bringToFront();
   }
   return problems;
 }
