@@ -26,6 +26,7 @@
 #include "../slopetab/dialogue.h"
 #include "../tlunit/dialogue.h"
 #include "../xornet/dialogue.h"
+#include "built_programs.h"
 #include "run.h"
 #include "transcript.h"
 
@@ -60,18 +61,6 @@ struct bad_entry {
   output_parts parts = {};
   friend void PrintTo(const bad_entry& e, std::ostream* os) { *os << e.program << "_" << e.kind; }
 };
-
-// The paths of the programs of this build, by name.
-std::map<std::string, std::string> built_programs() {
-  std::map<std::string, std::string> paths;
-  std::ifstream list(PROGRAMS_LIST);
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream fields(line);
-    std::string name, path;
-    if (std::getline(fields, name, '\t') && std::getline(fields, path, '\t')) paths[name] = path;
-  }
-  return paths;
-}
 
 class BadInput : public testing::TestWithParam<bad_entry> {};
 

@@ -20,6 +20,18 @@
 
 namespace testing_support {
 
+std::vector<std::string> launcher_words(const std::string& path, std::optional<long long> clock,
+                                        const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {WITH_CLOCK_PATH};
+  if (clock) words.insert(words.end(), {"-c", std::to_string(*clock), "-s", FAKECLOCK_PATH});
+#ifdef PROGRAM_EMULATOR
+  words.insert(words.end(), {"-e", PROGRAM_EMULATOR});
+#endif
+  words.push_back(path);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
 namespace {
 
 int status_of(int wait_status) {
@@ -28,18 +40,10 @@ int status_of(int wait_status) {
   return -1;
 }
 
-// Starts the program through the tests' launcher (tests/support/with_clock), which fixes
-// the clock when one is given and runs a program built for another machine under its
-// emulator; returns only on failure.
+// Starts the program through the tests' launcher; returns only on failure.
 void exec_program(const std::string& path, std::optional<long long> clock,
                   const std::vector<std::string>& arguments = {}) {
-  std::vector<std::string> words = {WITH_CLOCK_PATH};
-  if (clock) words.insert(words.end(), {"-c", std::to_string(*clock), "-s", FAKECLOCK_PATH});
-#ifdef PROGRAM_EMULATOR
-  words.insert(words.end(), {"-e", PROGRAM_EMULATOR});
-#endif
-  words.push_back(path);
-  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> words = launcher_words(path, clock, arguments);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
