@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "common/keys.h"
 #include "common/numread.h"
@@ -36,6 +37,21 @@ class standard_output_text final : public text_out {
   void write(const char* text, std::size_t length) override { append(text, length); }
 };
 
+// ---- A report that waits for the clearing ---------------------------------------------
+
+// What report_after_clearing holds until the screen is cleared.
+std::string& waiting_report() {
+  static std::string text;
+  return text;
+}
+
+void write_waiting_report() {
+  std::string& text = waiting_report();
+  if (text.empty()) return;
+  write_error(text.c_str());
+  text.clear();
+}
+
 // ---- Standard input --------------------------------------------------------------------
 
 // What standard input has given and the reads have not yet taken.
@@ -58,6 +74,7 @@ class standard_input final : public byte_input {
  private:
   bool refill() {
     if (ended_) return false;
+    write_waiting_report();
     leave_key_mode();  // a number read takes a line of the terminal's own line input
     do {
       length_ = read_input(line_buffer, sizeof line_buffer);
@@ -109,6 +126,13 @@ void report_error(const char* line) {
   write_out();
   write_error(line);
   end_output();
+}
+
+void report_after_clearing(const char* text) {
+  if (output_is_terminal())
+    waiting_report() += text;
+  else
+    write_error(text);
 }
 
 void puts(const char* text) {
@@ -171,6 +195,7 @@ int getch() {
     return code;
   }
   if (!input_is_terminal()) return key_from_input();
+  write_waiting_report();
   enter_key_mode();
   terminal_bytes bytes;
   key k = decoder.read(bytes);
@@ -185,6 +210,7 @@ void clrscr() {
     append("\033[H\033[2J", 7);
     end_output();
   }
+  write_waiting_report();
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The odd ends of a dialogue at a terminal window, in tmux as a user meets them: the window
-// closed at a number read, and Ctrl-D typed there.
+// closed at a number read, Ctrl-D typed there, and the note on arguments that a program
+// ignores.
 //
 // Closing a window hangs its terminal up: the shell in it exits and passes SIGHUP on to the
 // program, but the program's read of the terminal returns at once, before that signal.
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "../assign/networks.h"
+#include "../ptrain/dialogue.h"
+#include "../sigmoid/dialogue.h"
 #include "../slopetab/dialogue.h"
 #include "../xornet/dialogue.h"
 #include "built_programs.h"
@@ -159,5 +162,60 @@ INSTANTIATE_TEST_SUITE_P(
         number_read_end{"gradenet_ctrl_d_in_dash", "gradenet", &dash, "", act::ctrl_d,
                         networks::prompts(4), divide_by_zero, "exit 1"}),
     testing_support::case_name);
+
+// ---- The note on arguments ---------------------------------------------------------------
+
+// A program given the answers as arguments, as a student may try, notes each of them on
+// standard error.  At a window where standard output and error are the same terminal, the
+// notes stand above the first prompt in every program: in the four that clear the screen
+// first they come just after the clearing, which would wipe them at once.
+struct first_screen {
+  const char* program;
+  std::string first_line;  // the first line of the program's own, as the screen shows it
+  friend void PrintTo(const first_screen& f, std::ostream* os) { *os << f.program; }
+};
+
+class NoteOnArguments : public testing::TestWithParam<first_screen> {};
+
+TEST_P(NoteOnArguments, StandsAboveTheFirstPrompt) {
+  if (!tmux_window::available()) GTEST_SKIP() << "tmux is not installed";
+  const first_screen& f = GetParam();
+  static const auto paths = built_programs();
+  const std::vector<std::string> answers = {"1", "1", "1.5"};
+  tmux_window window(launcher_words(paths.at(f.program), std::nullopt, answers));
+  ASSERT_TRUE(window.wait_for_line(f.first_line)) << "no first prompt";
+  std::vector<std::string> expected;
+  for (const std::string& a : answers)
+    expected.push_back(std::string(f.program) + ": ignoring '" + a +
+                       "': the answers are read from standard input, as in " + f.program +
+                       " < answers.txt");
+  expected.push_back(f.first_line);
+  std::vector<std::string> screen = window.screen();
+  screen.resize(expected.size());
+  EXPECT_EQ(screen, expected);
+}
+
+// The first line of each dialogue up to the first read, without the blank at its end.
+std::string first_line(const std::string& dialogue) {
+  std::string line = dialogue.substr(0, dialogue.find_first_of("\n"));
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, NoteOnArguments,
+    testing::Values(
+        // The four that clear the screen first.
+        first_screen{"tlunit", "Please enter weight 1:"},
+        first_screen{"ptrain", "Type in the correct response for these inputs 0 0:"},
+        first_screen{"sigmoid", first_line(sigmoid_dialogue::prompts)},
+        first_screen{"slopetab", slopetab::question},
+        // The five that do not: the notes stay where they are, before the first line.
+        first_screen{"xornet", first_line(xornet::prompts)},
+        first_screen{"annealnet", first_line(networks::dialogue)},
+        first_screen{"stepnet", first_line(networks::dialogue)},
+        first_screen{"gradenet", first_line(networks::dialogue)},
+        first_screen{"recallnet", "Type in the patterns like this:"}),
+    [](const testing::TestParamInfo<first_screen>& info) { return info.param.program; });
 
 }  // namespace
