@@ -124,14 +124,22 @@ long long reads_made(pid_t pid) {
 }
 
 bool waits_in_read(pid_t pid, long long reads, int ms) {
-  // /proc/PID/syscall: the number of the system call that the process waits in, then its
-  // arguments, the first of them the descriptor of a read.
+  std::string proc = "/proc/" + std::to_string(pid);
   return within(ms, [&] {
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    if (reads_made(pid) < reads) return false;
+    // The number of the system call that the process waits in, then its arguments, the
+    // first of them the descriptor of a read ("running" while it runs).
+    std::ifstream call(proc + "/syscall");
     long number = -1;
     std::string descriptor;
-    call >> number >> descriptor;
-    return number == SYS_read && descriptor == "0x0" && reads_made(pid) >= reads;
+    if (call >> number >> descriptor) return number == SYS_read && descriptor == "0x0";
+    // Where that is not to be read (ptrace_scope), a process that sleeps: the state after
+    // the parenthesised name in /proc/PID/stat.
+    std::ifstream stat(proc + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
   });
 }
 

@@ -51,8 +51,9 @@ std::string shell_words(const std::vector<std::string>& words);
 // counted when it returns.
 long long reads_made(pid_t pid);
 
-// Waits until the process waits in a read of its standard input after at least `reads`
-// reads; false after `ms` milliseconds.
+// Waits until the process waits in a read of its standard input (where its system call
+// cannot be seen, until it sleeps) after at least `reads` reads; false after `ms`
+// milliseconds.
 bool waits_in_read(pid_t pid, long long reads = 0, int ms = 10000);
 
 }  // namespace testing_support
