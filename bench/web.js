@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Figures of the web pages; nothing here passes or fails on a figure.
 //
-//   node bench/web.js [SITE_DIR] [NATIVE_BUILD_DIR]   (default build/web/site, build/web/native)
+//   node bench/web.js [SITE_DIR] [NATIVE_BUILD_DIR]   (default build/web/site, build/release)
 //
 // 1. From the start of loading xornet's page to the last line of its 32767-pass run on
 //    the screen, in headless Chromium (the run typed by the URL; goal: under 3 s).
@@ -23,7 +23,7 @@ const { programs, chromiumArgs } = require('../tests/web/support.js');
 
 const root = path.resolve(__dirname, '..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
-const native = path.resolve(process.argv[3] || path.join(root, 'build/web/native'));
+const native = path.resolve(process.argv[3] || path.join(root, 'build/release'));
 const answers = '1\n32767\n';
 
 async function pageLoad() {

@@ -4,13 +4,17 @@
     neurodemos-VERSION.tar.gz          the source tree of the commit, as git holds it
     neurodemos_VERSION_ARCH.deb        the Debian package, as cpack makes it
     neurodemos-VERSION-site.zip        the web site, one folder, with a README.txt for its host
-    SHA256SUMS                         the checksums of the three
+    neurodemos-VERSION-windows-x86_64.zip  the programs for Windows, one folder, with their
+                                       manual pages as HTML, a README.txt and the licence
+    SHA256SUMS                         the checksums of the four
 
-    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION [--site SITE_DIR] [--no-package]
+    python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION --site SITE_DIR [--no-package]
+        --windows WINDOWS_BUILD --programs PROGRAM...
 
-BUILD_DIR is a native build of the programs (its cpack makes the package).  The site is
-built in BUILD_DIR/web with the web preset, unless --site names a site already built.  The
-archive and the zip are the same bytes for the same commit: their files are in a fixed
+BUILD_DIR is a native build of the programs (its cpack makes the package); SITE_DIR is the
+site of the web preset's build (build/web/site), which is built first; WINDOWS_BUILD is a
+build of the windows preset (build/windows), whose .exe files the Windows zip holds.  The
+archive and the zips are the same bytes for the same commit: their files are in a fixed
 order, with the commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
 """
 
@@ -62,33 +66,23 @@ def package(build, out, version):
     return pathlib.Path(shutil.copy(debs[0], out))
 
 
-def build_site(source, build):
-    """The web site, built with the web preset in BUILD_DIR/web."""
-    web = build / "web"
-    # Debian's emscripten finds its acorn in Debian's folder of node modules, as the web
-    # preset says; the build of this target's own make runs apart from it.
-    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
-        env.pop(name, None)
-    run("cmake", "--preset", "web", "-B", str(web), "-DBUILD_TESTING=OFF", cwd=source, env=env,
-        stdout=subprocess.DEVNULL)
-    run("cmake", "--build", str(web), "--target", "site", "-j", str(os.cpu_count() or 2),
-        env=env, stdout=subprocess.DEVNULL)
-    return web / "site"
-
-
 def site_zip(site, source, out, version, epoch):
     """The site's files under neurodemos-VERSION-site/, with the README.txt for its host."""
     folder = "neurodemos-%s-site" % version
-    date = time.gmtime(max(epoch, 315532800))[:6]  # a zip's time begins in 1980
     files = {p.relative_to(site).as_posix(): p.read_bytes()
              for p in site.rglob("*") if p.is_file()}
     files["README.txt"] = (source / "web" / "site-readme.txt").read_bytes()
+    return folder_zip(out / ("%s.zip" % folder), folder, files, epoch)
+
+
+def folder_zip(path, folder, files, epoch):
+    """The files, a dict of names under `folder`/ and their bytes, as a zip in a fixed order
+    with the time `epoch` and fixed permissions, its folders listed too."""
+    date = time.gmtime(max(epoch, 315532800))[:6]  # a zip's time begins in 1980
     folders = {folder + "/"}
     for n in files:
         parts = n.split("/")[:-1]
         folders.update(folder + "/" + "/".join(parts[:i + 1]) + "/" for i in range(len(parts)))
-    path = out / ("%s.zip" % folder)
     with zipfile.ZipFile(path, "w") as z:
         for name in sorted(folders | {folder + "/" + n for n in files}):
             info = zipfile.ZipInfo(name, date_time=date)
@@ -97,10 +91,30 @@ def site_zip(site, source, out, version, epoch):
                 info.external_attr = (0o40755 << 16) | 0x10
                 z.writestr(info, b"")
             else:
-                info.external_attr = 0o100644 << 16
+                mode = 0o755 if name.endswith(".exe") else 0o644
+                info.external_attr = (0o100000 | mode) << 16
                 info.compress_type = zipfile.ZIP_DEFLATED
                 z.writestr(info, files[name[len(folder) + 1:]], compresslevel=9)
     return path
+
+
+def windows_zip(windows, build, source, out, version, epoch, programs):
+    """The programs of the windows build under neurodemos-VERSION-windows-x86_64/, with
+    their manual pages as HTML (from the native build's pages, which carry the version),
+    the README.txt for Windows users and the licence."""
+    folder = "neurodemos-%s-windows-x86_64" % version
+    files = {"README.txt": (source / "cmake" / "windows-readme.txt").read_bytes(),
+             "LICENSE.txt": (source / "LICENSE").read_bytes()}
+    for program in programs:
+        exe = windows / program / (program + ".exe")
+        if not exe.is_file():
+            sys.exit("dist: %s is missing: build the windows preset first "
+                     "(cmake --workflow --preset windows)" % exe)
+        files[program + ".exe"] = exe.read_bytes()
+        files["manual/%s.html" % program] = run(
+            "mandoc", "-Thtml", str(build / "man" / (program + ".1")),
+            capture_output=True).stdout
+    return folder_zip(out / ("%s.zip" % folder), folder, files, epoch)
 
 
 def checksums(out, paths):
@@ -115,18 +129,27 @@ def main():
     parser.add_argument("build", type=pathlib.Path)
     parser.add_argument("out", type=pathlib.Path)
     parser.add_argument("version")
-    parser.add_argument("--site", type=pathlib.Path, help="a site already built")
+    parser.add_argument("--site", type=pathlib.Path, required=True,
+                        help="the site of the web preset's build")
     parser.add_argument("--no-package", action="store_true",
-                        help="the archive and the zip alone, without the package")
+                        help="the archive and the zips alone, without the package")
+    parser.add_argument("--windows", type=pathlib.Path, required=True,
+                        help="a build of the windows preset")
+    parser.add_argument("--programs", nargs="+", required=True, help="the nine programs")
     args = parser.parse_args()
     source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
+    site = args.site.resolve()
+    if not (site / "index.html").is_file():
+        sys.exit("dist: %s holds no site: build the web preset first (the web workflow "
+                 "builds it)" % site)
     out.mkdir(parents=True, exist_ok=True)
     epoch = commit_time(source)
     made = [source_archive(source, out, args.version)]
     if not args.no_package:
         made.append(package(build, out, args.version))
-    site = args.site.resolve() if args.site else build_site(source, build)
     made.append(site_zip(site, source, out, args.version, epoch))
+    made.append(windows_zip(args.windows.resolve(), build, source, out, args.version, epoch,
+                            args.programs))
     checksums(out, made)
     for p in sorted(made):
         print("dist:", p)

@@ -9,7 +9,8 @@
 # lacks, fesetenv; the C library is named ahead of the maths library, which the compiler
 # adds to every C++ link, so that ldexp comes from it and the maths library is left out
 # as not needed.  (The sanitizer builds keep their libraries shared, as their run-times
-# expect, and the browser build has a run-time of its own.)
+# expect, the browser build has a run-time of its own, and a build for Windows links
+# everything statically.)
 function(add_suite_program program)
   set(page ${CMAKE_CURRENT_SOURCE_DIR}/${program}.1)
   set(facts ${CMAKE_CURRENT_BINARY_DIR}/facts.cpp)
@@ -22,7 +23,7 @@ function(add_suite_program program)
     VERBATIM)
   add_executable(${program} main.cpp ${facts})
   target_link_libraries(${program} PRIVATE ${ARGN} common)
-  if(NOT CMAKE_CXX_FLAGS MATCHES "sanitize" AND NOT EMSCRIPTEN)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "sanitize" AND NOT EMSCRIPTEN AND NOT WIN32)
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-lc)
     target_link_libraries(${program} PRIVATE -l:libm.a)
   endif()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The evaluation rule over the extended format: on the x87 unit its own `long double`,
-// elsewhere the same format in software (soft_ext.h), whose operators give the same bits.
+// The checks of one operation under the evaluation rule, over the extended format: on the
+// x87 unit its own `long double`, elsewhere the same format in software (soft_ext.h),
+// whose operators give the same bits.  Both forms of the rule take them.
 //
 // Faults are found by looking at the operands and the result of each operation, never by
 // traps or by the exception flags, so that no compiler's choice of instructions or order
@@ -11,10 +12,10 @@
 //     in a narrower format, is an overflow.
 // An operand that is already a not-a-number or an infinity raises nothing by itself, as
 // in IEEE 754.
-#include "common/real.h"
-
 #include <cfenv>
 #include <cmath>
+
+#include "common/plain_rule.h"
 
 namespace common {
 
@@ -28,20 +29,26 @@ using std::ldexp;
 
 namespace detail {
 
-fault fault_of(ext_value result, ext_value a, ext_value b) {
+fault fault_of(operation op, ext_value result, ext_value a, ext_value b) {
+  if (op == operation::divide && b == ext_value(0) && !(a == ext_value(0)) && isfinite(a))
+    return fault::divide_by_zero;
   if (isnan(result) && !isnan(a) && !isnan(b)) return fault::domain;
   if (!isfinite(result) && !isnan(result) && isfinite(a) && isfinite(b)) return fault::overflow;
   return no_fault;
 }
 
-fault quotient_fault_of(ext_value result, ext_value a, ext_value b) {
-  if (b == ext_value(0) && !(a == ext_value(0)) && isfinite(a)) return fault::divide_by_zero;
-  return fault_of(result, a, b);
+fault comparison_fault_of(ext_value a, ext_value b) {
+  return isnan(a) || isnan(b) ? fault::domain : no_fault;
 }
 
 void unordered() { fault_stop(fault::domain); }
 
 void overflow() { fault_stop(fault::overflow); }
+
+int16 truncated(ext_value v) {
+  if (!(v > ext_value(-32769.0) && v < ext_value(32768.0))) fault_stop(fault::domain);
+  return static_cast<int16>(static_cast<int>(v));
+}
 
 ext_value scaled(ext_value v, int power) { return ldexp(v, power); }
 
@@ -51,10 +58,5 @@ ext_value scaled(ext_value v, int power) { return ldexp(v, power); }
 // no flushing of denormals.  The float and double operations of the number reader and of
 // the exponential run in it too; the software format computes with integers only.
 void set_up_arithmetic() { std::fesetenv(FE_DFL_ENV); }
-
-int16 to_int(ext value) {
-  if (!(value.v_ > ext_value(-32769.0) && value.v_ < ext_value(32768.0))) fault_stop(fault::domain);
-  return static_cast<int16>(static_cast<int>(value.v_));
-}
 
 }  // namespace common

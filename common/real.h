@@ -22,136 +22,72 @@
 // Where `long double` is that format it holds an ext; elsewhere (or when the build asks
 // for it with COMMON_SOFTWARE_EXT) the same format computed in software does, bit for
 // bit, so that every machine prints the same digits.
+//
+// The rule has two forms.  plain_rule.h writes it out, every operation checked where it
+// stands; the fast form here, `fast::ext`, checks a statement's arithmetic once, and is
+// checked against the plain one.  The build takes the fast form, or the plain one where
+// it defines COMMON_PLAIN_RULE (the build option PLAIN_RULE).
 #ifndef COMMON_REAL_H
 #define COMMON_REAL_H
 
-#include <cfloat>
 #include <cstdint>
 #include <type_traits>
 
 #include "common/bit_cast.h"
+#include "common/plain_rule.h"
 
-#if defined(COMMON_SOFTWARE_EXT)
-#include "common/soft_ext.h"
-#elif LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-#error "long double is not the x87 extended format here: build with COMMON_SOFTWARE_EXT"
-#endif
+// The deferred operations below are built into every statement in both formats.
+#define COMMON_DEFERRED_INLINE [[gnu::always_inline]] inline
 
 namespace common {
 
-using int16 = std::int16_t;
-
-// What an ext holds.  In software its operations are built into every expression, where
-// the compiler keeps the words in registers; the x87 unit's are left to the compiler.  The
-// deferred operations below are built into every statement in both.
-#if defined(COMMON_SOFTWARE_EXT)
-using ext_value = soft::extended;
-#define COMMON_EXT_INLINE [[gnu::always_inline]] inline
-#else
-using ext_value = long double;
-#define COMMON_EXT_INLINE inline
-#endif
-#define COMMON_DEFERRED_INLINE [[gnu::always_inline]] inline
-
-class ext;
-
-enum class fault { domain, divide_by_zero, overflow };
-
-// Writes out what standard output holds, reports the fault on standard error and ends the
-// run with exit status 1.
-[[noreturn]] void fault_stop(fault f);
-
-// Sets the arithmetic state of the evaluation rule, once at the start of a run.
-void set_up_arithmetic();
-
-// Rounds to float, as a store into a float variable or a float parameter does.
-float to_float(ext value);
-// Rounds to double, as the real arguments of formatted output are.
-double to_double(ext value);
-// Truncates toward zero; a value outside the 16-bit range, or a not-a-number, is invalid.
-int16 to_int(ext value);
-// value times 2 to the power `power`, exact while the result stays in range.
-ext scale2(ext value, int power);
-
 namespace detail {
 
-#if defined(COMMON_SOFTWARE_EXT)
-inline bool finite(ext_value v) { return soft::isfinite(v); }
-// By the bits, which the compiler follows through the conversions of soft_ext.h.
-inline bool finite(float v) { return (bit_cast<std::uint32_t>(v) & 0x7f800000) != 0x7f800000; }
-inline bool finite(double v) {
-  return (bit_cast<std::uint64_t>(v) & 0x7ff0000000000000) != 0x7ff0000000000000;
-}
-#else
-// v - v is 0 for a finite value and a not-a-number otherwise: one subtraction and one
-// comparison on the x87 unit, without loading a constant of 80 bits.
-inline bool finite(long double v) {
-  long double zero = v - v;
-  return zero == zero;
-}
-inline bool finite(float v) { return __builtin_isfinite(v); }
-inline bool finite(double v) { return __builtin_isfinite(v); }
-#endif
-
-// The slow paths of the operations, taken only when a result is an infinity or a
-// not-a-number: the fault that the operation raised, found from its result and operands,
-// or no_fault.  They depend on these values alone, and the fault stop does not return, so
-// that the compiler keeps the program's variables in registers across the checks.
-constexpr fault no_fault = static_cast<fault>(-1);
-[[gnu::const]] fault fault_of(ext_value result, ext_value a, ext_value b);
-[[gnu::const]] fault quotient_fault_of(ext_value result, ext_value a, ext_value b);
-inline void stop_on(fault f) {
-  if (f != no_fault) fault_stop(f);
-}
-[[noreturn]] void unordered();
-[[noreturn]] void overflow();
-// v times 2 to the power `power`, rounded once.
-ext_value scaled(ext_value v, int power);
-
-}  // namespace detail
-
-namespace detail {
-
-enum class operation { add, subtract, multiply };
 template <operation op, class Left, class Right>
 class deferred;
 
 }  // namespace detail
 
+namespace fast {
+
+// The conversions of plain_rule.h, for the fast form.
+class ext;
+float to_float(ext value);
+double to_double(ext value);
+int16 to_int(ext value);
+ext scale2(ext value, int power);
+
 // A value of the extended format.  The operations are written here so that the compiler
 // keeps the values in registers.  A result that is finite can have raised no fault, so
 // only an infinity or a not-a-number goes on to the checks of its operation.
 //
-// Sums, differences and products are checked once a statement.  The operators +, - and *
-// compute nothing: they hold their two operands by value in a `detail::deferred`, an
-// expression of values, which is computed where it is used (stored by to_float or
-// to_double, compared, divided, converted to an integer or assigned to an ext): each
+// Sums, differences, products and quotients are checked once a statement.  The operators
+// +, -, * and / compute nothing: they hold their two operands by value in a
+// `detail::deferred`, an expression of values, which is computed where it is used (stored
+// by to_float or to_double, compared, converted to an integer or assigned to an ext): each
 // operation rounded as always, without a check, and only the result looked at.  This is
-// sound because under +, - and * an infinity stays an infinity or becomes a not-a-number
-// and a not-a-number stays one, so a fault anywhere in the expression (a not-a-number made
-// from numbers, an infinity from finite operands) leaves a result that is not finite: a
-// finite result means that no operation faulted.  A result that is not finite is computed
-// again from the same held values, each operation checked, left operand before right and
-// operands before their operation, so that the first fault stops the run as the checks of
-// every operation would; an expression without a fault gives its infinity or not-a-number
-// as it is.  In software the computation looked at once takes the short paths of normal
-// values and zeros alone (soft_ext.h), whose result for anything else is not finite and
-// stays so through every later short path: there too a finite result is the exact one,
-// and any other is computed again in full, with the checks.  Nothing runs twice but the
-// arithmetic: every operand (a call of sig or rand among them) was evaluated once, before
-// its operator.  A division, a comparison and a conversion are checked where they stand,
-// as each needs its operands' values.
+// sound because under these operations an infinity stays an infinity or becomes a
+// not-a-number and a not-a-number stays one, but for a finite value divided by an
+// infinity, which is zero: there the quotient looked at is the divisor itself.  So a fault
+// anywhere in the expression (a not-a-number made from numbers, an infinity from finite
+// operands, among them a finite nonzero value divided by zero) leaves a result that is not
+// finite: a finite result means that no operation faulted.  A result that is not finite is
+// computed again from the same held values, each operation checked, left operand before
+// right and operands before their operation, so that the first fault stops the run as the
+// checks of every operation would; an expression without a fault gives its infinity or
+// not-a-number as it is.  In software the computation looked at once takes the short paths
+// of normal values and zeros alone (soft_ext.h), whose result for anything else is not
+// finite and stays so through every later short path: there too a finite result is the
+// exact one, and any other is computed again in full, with the checks.  Nothing runs twice
+// but the arithmetic: every operand (a call of sig or rand among them) was evaluated once,
+// before its operator.  A comparison and a conversion are checked where they stand, as
+// each needs its operands' values; a comparison computes its left operand before its right
+// one, an order that C++ leaves to the compiler for the two operands of an operator.
 class ext {
  public:
   COMMON_EXT_INLINE ext(float value) : v_(value) {}
   COMMON_EXT_INLINE ext(double value) : v_(value) {}
   COMMON_EXT_INLINE ext(int value) : v_(value) {}
-
-  COMMON_EXT_INLINE friend ext operator/(ext a, ext b) {
-    ext_value q = a.v_ / b.v_;
-    if (!detail::finite(q)) detail::stop_on(detail::quotient_fault_of(q, a.v_, b.v_));
-    return ext(q, 0);
-  }
 
   // A not-a-number on either side fails both tests of each comparison.
   COMMON_EXT_INLINE friend bool operator<(ext a, ext b) {
@@ -167,17 +103,11 @@ class ext {
   COMMON_EXT_INLINE friend bool operator>(ext a, ext b) { return b < a; }
   COMMON_EXT_INLINE friend bool operator>=(ext a, ext b) { return b <= a; }
 
-  COMMON_EXT_INLINE friend float to_float(ext value) {
-    float f = static_cast<float>(value.v_);
-    if (!detail::finite(f) && detail::finite(value.v_)) detail::overflow();
-    return f;
-  }
+  COMMON_EXT_INLINE friend float to_float(ext value) { return detail::rounded_to<float>(value.v_); }
   COMMON_EXT_INLINE friend double to_double(ext value) {
-    double d = static_cast<double>(value.v_);
-    if (!detail::finite(d) && detail::finite(value.v_)) detail::overflow();
-    return d;
+    return detail::rounded_to<double>(value.v_);
   }
-  friend int16 to_int(ext value);
+  COMMON_EXT_INLINE friend int16 to_int(ext value) { return detail::truncated(value.v_); }
   COMMON_EXT_INLINE friend ext scale2(ext value, int power) {
 #if !defined(COMMON_SOFTWARE_EXT)
     // Within the range of doubles 2^power is a double of its own, built from its bits, and
@@ -203,6 +133,8 @@ class ext {
   ext_value v_;
 };
 
+}  // namespace fast
+
 namespace detail {
 
 template <class T>
@@ -213,32 +145,20 @@ inline constexpr bool is_deferred<deferred<op, Left, Right>> = true;
 // An operand as a deferred operation holds it: a deferred operation as it is, a float, a
 // double or an integer as the ext it enters.
 template <class T>
-using held = std::conditional_t<is_deferred<T>, T, ext>;
+using held = std::conditional_t<is_deferred<T>, T, fast::ext>;
 
-// The operands of +, - and *: an ext or a deferred operation on at least one side, and on
-// the other a value that enters an ext.
+// The operands of +, -, * and /: an ext or a deferred operation on at least one side, and
+// on the other a value that enters an ext; of a comparison that computes them in order, a
+// deferred operation on at least one side.
 template <class A, class B>
-concept ext_on_a_side =
-    std::is_same_v<A, ext> || is_deferred<A> || std::is_same_v<B, ext> || is_deferred<B>;
+concept ext_on_a_side = std::is_same_v<A, fast::ext> || is_deferred<A> ||
+    std::is_same_v<B, fast::ext> || is_deferred<B>;
 template <class T>
 concept enters_ext = std::is_convertible_v<T, held<T>>;
 template <class A, class B>
 concept ext_operands = ext_on_a_side<A, B> && enters_ext<A> && enters_ext<B>;
-
-// The operation itself, for the checks in order: in software the full operation, out of
-// line, as it runs only for a statement whose result is not finite.
-template <operation op>
-COMMON_DEFERRED_INLINE ext_value apply(ext_value a, ext_value b) {
-#if defined(COMMON_SOFTWARE_EXT)
-  if constexpr (op == operation::add) return soft::detail::add(a, b);
-  if constexpr (op == operation::subtract) return soft::detail::subtract(a, b);
-  if constexpr (op == operation::multiply) return soft::detail::multiply(a, b);
-#else
-  if constexpr (op == operation::add) return a + b;
-  if constexpr (op == operation::subtract) return a - b;
-  if constexpr (op == operation::multiply) return a * b;
-#endif
-}
+template <class A, class B>
+concept deferred_operands = (is_deferred<A> || is_deferred<B>)&&ext_operands<A, B>;
 
 // The operation for the value that is looked at once: on the x87 unit the operation
 // itself; in software its short path alone, built in, which leaves a value that is not finite
@@ -246,6 +166,9 @@ COMMON_DEFERRED_INLINE ext_value apply(ext_value a, ext_value b) {
 // in full.
 template <operation op>
 COMMON_DEFERRED_INLINE ext_value apply_once(ext_value a, ext_value b) {
+  // A quotient by a divisor that is not finite is the divisor: x / infinity is 0, which
+  // would hide the overflow that may have made the infinity.
+  if constexpr (op == operation::divide) return finite(b) ? apply<op>(a, b) : b;
 #if defined(COMMON_SOFTWARE_EXT)
   if constexpr (op == operation::add) return soft::short_sum(a, b);
   if constexpr (op == operation::subtract) return soft::short_difference(a, b);
@@ -268,17 +191,18 @@ COMMON_DEFERRED_INLINE Binary round_once(ext_value v) {
 #endif
 }
 
-// A sum, difference or product of two held operands, computed where it is used; see ext.
+// A sum, difference, product or quotient of two held operands, computed where it is used;
+// see ext.
 template <operation op, class Left, class Right>
 class deferred {
  public:
   COMMON_DEFERRED_INLINE deferred(Left left, Right right) : left_(left), right_(right) {}
 
-  COMMON_DEFERRED_INLINE operator ext() const {
+  COMMON_DEFERRED_INLINE operator fast::ext() const {
     ext_value v = value();
     if (!finite(v)) [[unlikely]]
       v = checked_value();
-    return ext::of(v);
+    return fast::ext::of(v);
   }
 
   // Each operation rounded, none checked.
@@ -290,14 +214,14 @@ class deferred {
     ext_value a = checked_value_of(left_);
     ext_value b = checked_value_of(right_);
     ext_value r = apply<op>(a, b);
-    if (!finite(r)) stop_on(fault_of(r, a, b));
+    if (!finite(r)) stop_on(fault_of(op, r, a, b));
     return r;
   }
 
  private:
-  COMMON_DEFERRED_INLINE static ext_value value_of(const ext& e) { return e.v_; }
+  COMMON_DEFERRED_INLINE static ext_value value_of(const fast::ext& e) { return e.v_; }
   COMMON_DEFERRED_INLINE static ext_value value_of(const auto& d) { return d.value(); }
-  COMMON_DEFERRED_INLINE static ext_value checked_value_of(const ext& e) { return e.v_; }
+  COMMON_DEFERRED_INLINE static ext_value checked_value_of(const fast::ext& e) { return e.v_; }
   COMMON_DEFERRED_INLINE static ext_value checked_value_of(const auto& d) {
     return d.checked_value();
   }
@@ -316,14 +240,16 @@ COMMON_DEFERRED_INLINE deferred<op, held<A>, held<B>> defer(A a, B b) {
 // a finite rounded value was a finite result, and only a rounded value that is not goes on
 // to the checks of the result and of the rounding.
 template <class Binary, operation op, class Left, class Right>
-COMMON_DEFERRED_INLINE Binary rounded(const deferred<op, Left, Right>& d, Binary (*round)(ext)) {
+COMMON_DEFERRED_INLINE Binary rounded(const deferred<op, Left, Right>& d) {
   Binary r = round_once<Binary>(d.value());
   if (!finite(r)) [[unlikely]]
-    r = round(ext::of(d.checked_value()));
+    r = rounded_to<Binary>(d.checked_value());
   return r;
 }
 
 }  // namespace detail
+
+namespace fast {
 
 template <class A, class B>
 COMMON_DEFERRED_INLINE auto operator+(A a, B b) requires detail::ext_operands<A, B> {
@@ -337,15 +263,58 @@ template <class A, class B>
 COMMON_DEFERRED_INLINE auto operator*(A a, B b) requires detail::ext_operands<A, B> {
   return detail::defer<detail::operation::multiply>(a, b);
 }
+template <class A, class B>
+COMMON_DEFERRED_INLINE auto operator/(A a, B b) requires detail::ext_operands<A, B> {
+  return detail::defer<detail::operation::divide>(a, b);
+}
+
+// A comparison with a deferred operation on a side: its operands computed left before
+// right, then compared as ext values.
+template <class A, class B, class Comparison>
+COMMON_DEFERRED_INLINE bool compared_in_order(A a, B b, Comparison compare) {
+  ext x = a;
+  ext y = b;
+  return compare(x, y);
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator<(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x < y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator<=(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x <= y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator>(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x > y; });
+}
+template <class A, class B>
+COMMON_DEFERRED_INLINE bool operator>=(A a, B b) requires detail::deferred_operands<A, B> {
+  return compared_in_order(a, b, [](ext x, ext y) { return x >= y; });
+}
 
 template <detail::operation op, class Left, class Right>
 COMMON_DEFERRED_INLINE float to_float(const detail::deferred<op, Left, Right>& d) {
-  return detail::rounded<float>(d, to_float);
+  return detail::rounded<float>(d);
 }
 template <detail::operation op, class Left, class Right>
 COMMON_DEFERRED_INLINE double to_double(const detail::deferred<op, Left, Right>& d) {
-  return detail::rounded<double>(d, to_double);
+  return detail::rounded<double>(d);
 }
+
+}  // namespace fast
+
+// The rule of this build, under the names that the programs use.
+#if defined(COMMON_PLAIN_RULE)
+namespace rule = plain;
+#else
+namespace rule = fast;
+#endif
+using rule::ext;
+using rule::scale2;
+using rule::to_double;
+using rule::to_float;
+using rule::to_int;
 
 // e to the power t, in extended precision.  At t >= 709.7822265625 it writes
 // "exp: OVERFLOW error" on standard error and returns the largest double; at

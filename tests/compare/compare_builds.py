@@ -10,9 +10,12 @@ infinities, not-a-numbers, letters and inputs cut short, so that the fault stops
 
     python3 compare_builds.py --pair NAME TESTED REFERENCE [--pair ...]
         --tested-clock LIB --reference-clock LIB [--emulator WORDS] [--cases N] [--seed S]
+        [--clock-range LOW HIGH]
 
 A tested clock of "" is for a build that reads FAKE_CLOCK itself (the WebAssembly build
-under node). A program whose reference is missing ends the run as skipped (exit status 77).
+under node). --clock-range leaves out the clock's edges that the tested build's system
+cannot have (a Windows clock counts from 1970 on). The reference programs are those of a
+build of the release preset; where one is missing the run fails at once, saying so.
 """
 
 import argparse
@@ -170,12 +173,15 @@ def main():
     parser.add_argument("--cases", type=int, default=300, help="cases per program")
     parser.add_argument("--seed", type=int, default=20261231)
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--clock-range", nargs=2, type=int, metavar=("LOW", "HIGH"),
+                        help="the clock values that the tested build's system can have")
     args = parser.parse_args()
 
-    missing = [ref for name, tested, ref in args.pair if not os.path.exists(ref)]
-    if missing or not os.path.exists(args.reference_clock):
-        print("no reference build: %s" % " ".join(missing or [args.reference_clock]))
-        sys.exit(77)
+    missing = [ref for name, tested, ref in args.pair + [("", "", args.reference_clock)]
+               if not os.path.exists(ref)]
+    if missing:
+        print("the reference build lacks %s: build the release preset first" % " ".join(missing))
+        sys.exit(1)
 
     cases = []
     for name, tested, reference in args.pair:
@@ -188,7 +194,8 @@ def main():
         rng = random.Random("%s clocks %d" % (name, args.seed))
         for n, edge in enumerate(CLOCK_EDGES, args.cases):
             text, clock_value = INPUTS[name](rng)
-            if clock_value is not None:
+            possible = args.clock_range is None or args.clock_range[0] <= edge <= args.clock_range[1]
+            if clock_value is not None and possible:
                 cases.append((name, n, tested, reference, text.encode("latin-1"), edge))
 
     def compare(case):

@@ -17,8 +17,21 @@ asan="$root/build/asan"
 inprocess_seconds="${1:-12}"
 program_seconds="${2:-4}"
 work="$(mktemp -d /tmp/fuzz.XXXXXX)"
-failed=0
+
+# Each target's outcome, counted once and said: `outcome passed TEXT`, or `outcome failed
+# TEXT [LOG]`, which also shows the first lines of the log.
 passed=0
+failed=0
+outcome() {
+  if [ "$1" = passed ]; then
+    echo "fuzz: $2"
+    passed=$((passed + 1))
+  else
+    echo "fuzz: $2" >&2
+    [ -z "${3:-}" ] || head -40 "$3" >&2
+    failed=$((failed + 1))
+  fi
+}
 
 # A sanitizer report ends a program by SIGABRT, never with an exit status of its own.
 sanitizer_options=(ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="abort_on_error=1:print_stacktrace=1")
@@ -38,12 +51,10 @@ for target in numread format; do
   if env "${sanitizer_options[@]}" "$asan/tests/fuzz/${target}_fuzzer" -max_total_time="$inprocess_seconds" -max_len=512 \
       -timeout=10 "${dict[@]}" -artifact_prefix="$work/$target-" \
       "$work/$target" "$root/tests/fuzz/inputs/$target" > "$work/$target.log" 2>&1; then
-    echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$work/$target.log")"
-    passed=$((passed + 1))
+    outcome passed "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$work/$target.log")"
   else
-    echo "fuzz: $target FAILED; the input is in $work/$target-*" >&2
-    grep -v '^#\|^INFO' "$work/$target.log" | head -40 >&2
-    failed=$((failed + 1))
+    grep -v '^#\|^INFO' "$work/$target.log" > "$work/$target-report.log" || true
+    outcome failed "$target FAILED; the input is in $work/$target-*" "$work/$target-report.log"
   fi
 done
 
@@ -78,24 +89,18 @@ if command -v afl-fuzz > /dev/null; then
     found=$(find "$out/default/crashes" "$out/default/hangs" -type f -name 'id:*' 2> /dev/null | wc -l)
     queue=$(find "$out/default/queue" -maxdepth 1 -type f -name 'id:*' 2> /dev/null | wc -l)
     if [ "$queue" -eq 0 ]; then
-      echo "fuzz: $name: afl-fuzz did not run:" >&2
-      tail -20 "$work/afl-$name.log" >&2
-      failed=$((failed + 1))
+      tail -20 "$work/afl-$name.log" > "$work/afl-$name-end.log"
+      outcome failed "$name: afl-fuzz did not run:" "$work/afl-$name-end.log"
       continue
     fi
-    if [ "$found" -ne 0 ]; then
-      echo "fuzz: $name FAILED: crashes or hangs in $out/default/{crashes,hangs}" >&2
-      failed=$((failed + 1))
-    fi
     # Every input kept, and every crash or hang, replayed with the checks of how a run ends.
-    if check_program "$name" "$path" "$ending" "$out/default/queue" "$out/default/crashes" \
+    if ! check_program "$name" "$path" "$ending" "$out/default/queue" "$out/default/crashes" \
         "$out/default/hangs" > "$work/check-$name.log" 2>&1; then
-      echo "fuzz: $name: $queue inputs kept by afl-fuzz, $(tail -1 "$work/check-$name.log")"
-      passed=$((passed + 1))
+      outcome failed "$name FAILED the checks of its ends:" "$work/check-$name.log"
+    elif [ "$found" -ne 0 ]; then
+      outcome failed "$name FAILED: crashes or hangs in $out/default/{crashes,hangs}"
     else
-      echo "fuzz: $name FAILED the checks of its ends:" >&2
-      head -40 "$work/check-$name.log" >&2
-      failed=$((failed + 1))
+      outcome passed "$name: $queue inputs kept by afl-fuzz, $(tail -1 "$work/check-$name.log")"
     fi
   done
 else
@@ -103,12 +108,9 @@ else
   for line in "${programs[@]}"; do
     IFS=$'\t' read -r name path ending <<< "$line"
     if check_program "$name" "$path" "$ending" --random 1000 --seed "$(date +%s)" > "$work/check-$name.log" 2>&1; then
-      echo "fuzz: $(tail -1 "$work/check-$name.log")"
-      passed=$((passed + 1))
+      outcome passed "$(tail -1 "$work/check-$name.log")"
     else
-      echo "fuzz: $name FAILED:" >&2
-      head -40 "$work/check-$name.log" >&2
-      failed=$((failed + 1))
+      outcome failed "$name FAILED:" "$work/check-$name.log"
     fi
   done
 fi

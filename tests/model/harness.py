@@ -6,7 +6,10 @@ returns one case: the input bytes, the clock value, and the expected standard ou
 standard error and exit status worked out by the program's model. main() runs the program
 on every case and reports the first difference.
 
-    python3 <script> --program PATH --fakeclock PATH [--cases N] [--seed S]
+    python3 <script> --program PATH --fakeclock PATH [--emulator WORDS] [--cases N] [--seed S]
+
+--emulator gives the words that run a program built for another system (Windows, under
+Wine).
 """
 
 import argparse
@@ -21,9 +24,9 @@ import sys
 WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
 
 
-def run(program, fakeclock, input_bytes, clock):
+def run(program, fakeclock, input_bytes, clock, emulator=""):
     clock_words = [] if clock is None else ["-c", str(clock), "-s", fakeclock]
-    p = subprocess.run([WITH_CLOCK] + clock_words + [program], input=input_bytes,
+    p = subprocess.run([WITH_CLOCK] + clock_words + ["-e", emulator, program], input=input_bytes,
                        capture_output=True, timeout=60)
     return p.stdout.decode("latin-1"), p.stderr.decode("latin-1"), p.returncode
 
@@ -38,6 +41,7 @@ def main(make_case, default_cases=200):
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--fakeclock", required=True)
+    parser.add_argument("--emulator", default="")
     parser.add_argument("--cases", type=int, default=default_cases)
     parser.add_argument("--seed", type=int, default=20261231)
     args = parser.parse_args()
@@ -45,7 +49,7 @@ def main(make_case, default_cases=200):
     for n in range(args.cases):
         case = make_case(rng)
         out, err, status = run(args.program, args.fakeclock, case["input"].encode("latin-1"),
-                               case.get("clock"))
+                               case.get("clock"), args.emulator)
         if (out, err, status) != (case["out"], case["err"], case["status"]):
             print("case %d differs; input %r, clock %r" % (n, case["input"], case.get("clock")))
             print(_show("stdout", case["out"], out) + _show("stderr", case["err"], err))

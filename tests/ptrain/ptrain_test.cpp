@@ -158,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Runs at a terminal ------------------------------------------------------------------
 
 const std::string first_prompt = "Type in the correct response for these inputs 0 0:";
+// The prompt of every key read of training, and the line that starts the n-th pattern (1
+// to 4).
+const std::string key_prompt = "Press ESC to end, any other key to continue\r\n\r\n";
+
+std::string inputs_line(int n) {
+  const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
+  return std::string("test inputs ") + inputs_of[n - 1] + ",";
+}
 
 // True once the terminal's local modes of `modes` are those of `wanted`, within `ms`.
 bool local_modes_within(const pty_session& tty, tcflag_t modes, tcflag_t wanted, int ms) {
@@ -189,7 +197,7 @@ void start_exclusive_or(pty_session& tty) {
   tty.type("1");
   ASSERT_TRUE(tty.wait_for_tail("first weight\r\n"));
   tty.type("0 0 0\n1\n");
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(tty.wait_for_tail(key_prompt));
   ASSERT_TRUE(raw_within(tty));
 }
 
@@ -212,8 +220,7 @@ struct training_at_a_terminal {
     tty.type("1");
     ASSERT_TRUE(tty.wait_for_tail("first weight\r\n")) << tty.screen();
     tty.type("0\n0\n0\n1\n");
-    ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"))
-        << tty.screen();
+    ASSERT_TRUE(tty.wait_for_tail(key_prompt)) << tty.screen();
     // The key read makes the terminal raw just after the prompt: a Ctrl-C typed before
     // that would be a signal, not a key.
     for (int n = 0; n < 1000 && (tty.settings().c_lflag & ISIG) != 0; n++)
@@ -244,69 +251,61 @@ TEST(PtrainTerminal, PromptsAreShownBeforeEachWaitAndOneLineAnswersAllFour) {
   EXPECT_TRUE(tty.waits());
 }
 
-TEST(PtrainTerminal, TheTerminalIsRawOnlyWhileAKeyReadWaits) {
+// Keys typed at once at a key read of training, and what the screen then shows: how many
+// patterns, and whether the run waits at the next key read or has ended.
+struct keys_typed {
+  std::string keys;
+  int patterns;
+  bool ends;
+};
+
+struct key_read_case {
+  const char* name;
+  std::vector<keys_typed> steps;
+};
+
+class PtrainKeyRead : public testing::TestWithParam<key_read_case> {};
+
+// The terminal is raw while a key read waits and has its own settings back at the end; the
+// run ends at once after an Esc that nothing follows (the key itself is decided in 25 ms).
+TEST_P(PtrainKeyRead, TakesTheKeysAsPressesInOrder) {
   training_at_a_terminal t;
   t.start();
   EXPECT_TRUE(raw_within(t.tty));
-  t.tty.type("\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
+  for (const keys_typed& step : GetParam().steps) {
+    auto pressed = std::chrono::steady_clock::now();
+    t.tty.type(step.keys);
+    if (step.ends) {
+      EXPECT_EQ(t.tty.wait_exit(), 0);
+      EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500));
+    } else {
+      ASSERT_TRUE(t.tty.wait_for(inputs_line(step.patterns))) << t.tty.screen();
+      ASSERT_TRUE(t.tty.wait_for_tail(key_prompt)) << t.tty.screen();
+      EXPECT_TRUE(t.tty.waits());
+    }
+    EXPECT_EQ(t.patterns_shown(), step.patterns);
+  }
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
 }
 
-TEST(PtrainTerminal, ALoneEscEndsTheRunAtOnce) {
-  training_at_a_terminal t;
-  t.start();
-  auto pressed = std::chrono::steady_clock::now();
-  t.tty.type("\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
-  auto taken = std::chrono::steady_clock::now() - pressed;
-  EXPECT_LT(taken, std::chrono::milliseconds(500));  // the key itself is decided in 25 ms
-  EXPECT_EQ(t.patterns_shown(), 1);
-}
-
-TEST(PtrainTerminal, ACursorKeyCountsAsTwoPresses) {
-  training_at_a_terminal t;
-  t.start();
-  t.tty.type("\033[A");
-  // Past pattern 1 without waiting, then waiting after pattern 2.
-  ASSERT_TRUE(t.tty.wait_for("test inputs 1 0,")) << t.tty.screen();
-  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
-  EXPECT_TRUE(t.tty.waits());
-  EXPECT_EQ(t.patterns_shown(), 3);
-  t.tty.type("q");
-  ASSERT_TRUE(t.tty.wait_for("test inputs 1 1,"));
-  t.tty.type("\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
-  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
-}
-
-TEST(PtrainTerminal, CtrlCAtAKeyReadIsAKeyAndGoesOn) {
-  training_at_a_terminal t;
-  t.start();
-  t.tty.type("\x03");
-  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
-  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
-  EXPECT_TRUE(t.tty.waits());
-  t.tty.type("\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
-}
-
-TEST(PtrainTerminal, KeysTypedAheadAreDeliveredInOrder) {
-  training_at_a_terminal t;
-  t.start();
-  // Three keys at once, the last Esc: two more patterns, then the end.
-  t.tty.type("ab\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
-  EXPECT_EQ(t.patterns_shown(), 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PtrainKeyRead,
+    testing::Values(key_read_case{"a_lone_esc_ends_the_run_at_once", {{"\033", 1, true}}},
+                    // Past pattern 1 without waiting, then waiting after pattern 2.
+                    key_read_case{"a_cursor_key_counts_as_two_presses",
+                                  {{"\033[A", 3, false}, {"q", 4, false}, {"\033", 4, true}}},
+                    key_read_case{"ctrl_c_is_a_key_and_the_run_goes_on",
+                                  {{"\x03", 2, false}, {"\033", 2, true}}},
+                    // Three keys at once, the last Esc: two more patterns, then the end.
+                    key_read_case{"keys_typed_ahead_are_taken_in_order", {{"ab\033", 3, true}}}),
+    case_name);
 
 TEST(PtrainTerminal, AWholeRunAtTheTerminalEndsWithTheFinalWeights) {
   training_at_a_terminal t;
   t.start();
   for (int n = 1; n < 24; n++) {
     t.tty.type(n % 2 ? " " : "\r");
-    ASSERT_TRUE(t.tty.wait_for_tail(
-        n == 23 ? std::string("\r\n\r\n") : "Press ESC to end, any other key to continue\r\n\r\n"));
+    ASSERT_TRUE(t.tty.wait_for_tail(n == 23 ? std::string("\r\n\r\n") : key_prompt));
   }
   t.tty.type("\r");
   EXPECT_EQ(t.tty.wait_exit(), 0);
@@ -356,21 +355,48 @@ TEST(PtrainTerminal, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
   EXPECT_TRUE(same_settings(tty.settings(), before));
 }
 
-TEST(PtrainTerminal, StoppedFromOutsideTheTerminalIsPutBackAndTheKeyReadGoesOn) {
-  training_at_a_terminal t(true);  // a job: Ctrl-Z can stop it
+// A stop at a key read, from outside the terminal: by SIGTSTP, of a job (which a stop can
+// stop), after which the run puts the terminal's settings back itself; or by SIGSTOP, which
+// cannot be caught, so that the shell puts its own settings back while the run is stopped.
+// After SIGCONT the key read is raw again: a key is taken without Enter and not echoed.
+struct stop_case {
+  const char* name;
+  int signal;
+  bool as_job;
+  bool put_back_by_the_run;
+};
+
+class PtrainStopped : public testing::TestWithParam<stop_case> {};
+
+TEST_P(PtrainStopped, AtAKeyReadTheKeyReadGoesOnRawAfterTheRunContinues) {
+  const stop_case& c = GetParam();
+  training_at_a_terminal t(c.as_job);
   t.start();
-  t.tty.signal(SIGTSTP);
+  ASSERT_TRUE(raw_within(t.tty));
+  t.tty.signal(c.signal);
   ASSERT_TRUE(t.tty.stopped());
-  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+  if (c.put_back_by_the_run)
+    EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
+  else
+    t.tty.set_settings(t.before);
   t.tty.signal(SIGCONT);
   ASSERT_FALSE(t.tty.stopped(200));
-  t.tty.type("k");
-  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
+  ASSERT_TRUE(raw_within(t.tty));
+  std::size_t shown = t.tty.screen().size();
+  t.tty.type("x");
+  ASSERT_TRUE(t.tty.wait_for(inputs_line(2))) << t.tty.screen();
+  EXPECT_EQ(t.tty.screen().find('x', shown), std::string::npos) << "the key was echoed";
+  ASSERT_TRUE(t.tty.wait_for_tail(key_prompt));
   EXPECT_TRUE(raw_within(t.tty));  // raw again while it waits
   t.tty.type("\033");
   EXPECT_EQ(t.tty.wait_exit(), 0);
   EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, PtrainStopped,
+                         testing::Values(stop_case{"sigtstp_to_a_job", SIGTSTP, true, true},
+                                         stop_case{"sigstop", SIGSTOP, false, false}),
+                         case_name);
 
 // Stops from outside land anywhere, at a key read or between two, while keys are typed: no
 // key is lost or taken twice, none is echoed, the terminal is in its own settings whenever
@@ -405,27 +431,6 @@ TEST(PtrainTerminal, StopsAndContinuesWhileKeysAreTypedNeverLeaveTheTerminalRaw)
   tty.type("\033");
   EXPECT_EQ(tty.wait_exit(), 0);
   EXPECT_TRUE(same_settings(tty.settings(), before));
-}
-
-// SIGSTOP cannot be caught; the shell puts its own settings back while the run is stopped.
-// After SIGCONT the key read is raw again: a key is taken without Enter and not echoed.
-TEST(PtrainTerminal, AfterSigstopAndSigcontTheKeyReadIsRawAgain) {
-  training_at_a_terminal t;
-  t.start();
-  ASSERT_TRUE(raw_within(t.tty));
-  t.tty.signal(SIGSTOP);
-  ASSERT_TRUE(t.tty.stopped());
-  t.tty.set_settings(t.before);
-  t.tty.signal(SIGCONT);
-  ASSERT_TRUE(raw_within(t.tty));
-  std::size_t shown = t.tty.screen().size();
-  t.tty.type("x");
-  ASSERT_TRUE(t.tty.wait_for("test inputs 0 1,")) << t.tty.screen();
-  EXPECT_EQ(t.tty.screen().find('x', shown), std::string::npos) << "the key was echoed";
-  ASSERT_TRUE(t.tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
-  t.tty.type("\033");
-  EXPECT_EQ(t.tty.wait_exit(), 0);
-  EXPECT_TRUE(same_settings(t.tty.settings(), t.before));
 }
 
 // The whole file of the example session pasted at the first prompt: the numbers and the 24
@@ -510,7 +515,7 @@ TEST(PtrainTerminal, AJobContinuedInTheBackgroundAndBroughtBackReadsNumbersAsEve
   ASSERT_TRUE(tty.wait_for("The initial weights are 0.500000 0.000000 0.000000\r\n"))
       << tty.screen();
   tty.type("1\n");
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(tty.wait_for_tail(key_prompt));
   tty.type("\033");
   ASSERT_TRUE(tty.wait_for_tail(prompt)) << tty.screen();
   tty.type("exit\n");
@@ -538,13 +543,13 @@ TEST(PtrainTerminal, AStopThatTheKernelDiscardsLeavesTheKeyReadRaw) {
       "What is the value of your correction factor? "))
       << tty.screen();
   tty.type("1\n");
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(tty.wait_for_tail(key_prompt));
   tty.signal(SIGTSTP);
   EXPECT_FALSE(tty.stopped(500));
   ASSERT_TRUE(raw_within(tty));
   tty.type("\003");
-  ASSERT_TRUE(tty.wait_for("test inputs 0 1,")) << tty.screen();
-  ASSERT_TRUE(tty.wait_for_tail("Press ESC to end, any other key to continue\r\n\r\n"));
+  ASSERT_TRUE(tty.wait_for(inputs_line(2))) << tty.screen();
+  ASSERT_TRUE(tty.wait_for_tail(key_prompt));
   tty.type("\033");
   EXPECT_EQ(tty.wait_exit(), 0);
 }

@@ -3,9 +3,11 @@
 # Checks the release's files that `cmake --workflow --preset dist` wrote into build/dist:
 # the checksums hold; the source archive unpacks and builds the nine programs with the
 # README's build command; the site's zip unpacks and runs a session from file:// in headless
-# Chromium byte for byte against the native program (after `cmake --workflow --preset
-# test-web`, whose native build it uses); the archive and the zip made again from another
-# build of the same commit are the same bytes; and the version is the same everywhere.
+# Chromium byte for byte against the native program of the release preset's build
+# (build/release); the Windows zip unpacks, and each of its programs answers --version and
+# runs a session under Wine byte for byte as the native one does (after `cmake --workflow
+# --preset windows`); the archive and the zips made again are the same bytes; and the
+# version is the same everywhere.
 #
 #   tests/release/check_dist.sh
 set -euo pipefail
@@ -25,7 +27,7 @@ nine="tlunit ptrain sigmoid slopetab xornet annealnet stepnet gradenet recallnet
 echo "== the checksums"
 (cd "$dist" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS"
 [ "$(cut -d' ' -f3 "$dist/SHA256SUMS" | sort | tr '\n' ' ')" = \
-  "neurodemos-$version-site.zip neurodemos-$version.tar.gz neurodemos_${version}_$(dpkg --print-architecture).deb " ] ||
+  "neurodemos-$version-site.zip neurodemos-$version-windows-x86_64.zip neurodemos-$version.tar.gz neurodemos_${version}_$(dpkg --print-architecture).deb " ] ||
   fail "SHA256SUMS names:" $(cut -d' ' -f3 "$dist/SHA256SUMS")
 
 echo "== the source archive, built with the README's build command"
@@ -47,13 +49,46 @@ echo "== the site's zip, opened from disk beside the native program"
 site=$work/neurodemos-$version-site
 [ -f "$site/index.html" ] && [ -f "$site/README.txt" ] || fail "the zip lacks index.html or README.txt"
 [ "$(cd "$work" && ls -d neurodemos-*-site)" = "neurodemos-$version-site" ] || fail "the zip's folder"
-node tests/web/browser_test.js "$site" build/web/native --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
+node tests/web/browser_test.js "$site" build/release --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
   fail "a session on the unpacked site"
 
-echo "== the archive and the zip again, from the test build of the site"
+echo "== the Windows zip, its programs under Wine beside the native ones"
+(cd "$work" && python3 -m zipfile -e "$dist/neurodemos-$version-windows-x86_64.zip" .)
+windows=$work/neurodemos-$version-windows-x86_64
+expected_files=$(for program in $nine; do echo "$program.exe" "manual/$program.html"; done |
+  tr ' ' '\n' | sort)
+[ "$(cd "$windows" && find . -type f | sed 's|^\./||' | grep -v -x -e README.txt -e LICENSE.txt | sort)" = \
+  "$expected_files" ] || fail "the Windows zip's files: $(cd "$windows" && find . -type f)"
+cmp -s "$windows/LICENSE.txt" LICENSE || fail "the Windows zip's LICENSE.txt"
+grep -q "^    tlunit < answers.txt" "$windows/README.txt" || fail "the Windows zip's README.txt"
+export WINEPREFIX=$work/wine
+tests/windows/wine_prefix.sh start
+# The README's sessions of tlunit (the unit for "and"), ptrain (its training of "and" from
+# a file) and sigmoid (gain 2), as the native programs of the release print them.
+session() {
+  case $1 in
+    tlunit) printf '1 1 1.5\n' ;;
+    ptrain) printf '0 0 0 1\n1\n0 0 0\n1\n'; for _ in $(seq 24); do echo x; done ;;
+    sigmoid) printf '2\n' ;;
+  esac
+}
+for program in $nine; do
+  [ "$(tests/support/under_wine "$windows/$program.exe" --version)" = "$program (neurodemos $version)" ] ||
+    fail "$program.exe --version"
+  grep -q "neurodemos $version" "$windows/manual/$program.html" || fail "$program.html's footer"
+done
+for program in tlunit ptrain sigmoid; do
+  session $program | build/dist-build/$program/$program > "$work/native.txt"
+  session $program | tests/support/under_wine "$windows/$program.exe" > "$work/windows.txt"
+  cmp "$work/native.txt" "$work/windows.txt" || fail "$program.exe's session differs from the native one"
+done
+tests/windows/wine_prefix.sh stop
+
+echo "== the archive and the zips again"
 python3 cmake/dist.py "$source_dir" build/dist-build "$work/again" "$version" --site build/web/site \
-  --no-package > /dev/null
-for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip"; do
+  --no-package --windows build/windows --programs $nine > /dev/null
+for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip" \
+  "neurodemos-$version-windows-x86_64.zip"; do
   cmp -s "$dist/$file" "$work/again/$file" || fail "$file differs when made again"
 done
 

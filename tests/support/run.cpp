@@ -12,7 +12,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,14 +23,52 @@
 
 namespace testing_support {
 
+namespace {
+
+// A program of another build that takes the place of the program at `path`, and the words
+// of its emulator.  A build for another system whose tests cannot be built there (the
+// build for Windows) runs these test programs with two variables in their environment:
+// TESTED_PROGRAMS, a file of lines "NAME<TAB>PATH..." (a build's programs.txt), and
+// TESTED_EMULATOR; a program whose file name is a NAME there is started from that PATH,
+// under that emulator.
+struct replacement {
+  std::string path;
+  std::string emulator;
+};
+
+std::optional<replacement> tested_instead_of(const std::string& path) {
+  const char* list = std::getenv("TESTED_PROGRAMS");
+  if (list == nullptr) return std::nullopt;
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  std::ifstream lines(list);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string listed, tested;
+    if (std::getline(fields, listed, '\t') && std::getline(fields, tested, '\t') &&
+        listed == name) {
+      const char* emulator = std::getenv("TESTED_EMULATOR");
+      return replacement{tested, emulator != nullptr ? emulator : ""};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The tests' launcher (tests/support/with_clock) fixes the clock when one is given and runs
+// a program built for another machine under its emulator.
 std::vector<std::string> launcher_words(const std::string& path, std::optional<long long> clock,
                                         const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {WITH_CLOCK_PATH};
   if (clock) words.insert(words.end(), {"-c", std::to_string(*clock), "-s", FAKECLOCK_PATH});
+  if (std::optional<replacement> tested = tested_instead_of(path)) {
+    words.insert(words.end(), {"-e", tested->emulator, tested->path});
+  } else {
 #ifdef PROGRAM_EMULATOR
-  words.insert(words.end(), {"-e", PROGRAM_EMULATOR});
+    words.insert(words.end(), {"-e", PROGRAM_EMULATOR});
 #endif
-  words.push_back(path);
+    words.push_back(path);
+  }
   words.insert(words.end(), arguments.begin(), arguments.end());
   return words;
 }

@@ -341,7 +341,7 @@ const checks = [
 
 // Each program's one-line description, from the build's manual page.
 const description = (program) =>
-  /^\.Nd (.*)$/m.exec(fs.readFileSync(path.join(native, '..', 'man', program + '.1'), 'utf8'))[1];
+  /^\.Nd (.*)$/m.exec(fs.readFileSync(path.join(site, '..', 'man', program + '.1'), 'utf8'))[1];
 
 function siteProblems() {
   const problems = [];

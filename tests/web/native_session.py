@@ -64,6 +64,17 @@ class Session:
         self.status = None
         self.terminal = None  # the program's side of the terminal, to see what it holds
 
+    def type(self, key):
+        """Types a key press: a long one (a pasted line, say) a piece at a time, reading what
+        the terminal shows in between, as a terminal window does, so that its echo never
+        outgrows what the terminal keeps for it (on a busy machine it would lose some)."""
+        data = key.encode("latin-1")
+        for at in range(0, len(data), 256):
+            if at:
+                while self.read(0.002):
+                    pass
+            os.write(self.fd, data[at:at + 256])
+
     def holds_input(self):
         """True when the terminal has a line (or, in raw mode, bytes) for the program."""
         if self.terminal is None:
@@ -141,7 +152,7 @@ def main():
     for key in session["keys"]:
         if s.settle(after_key) != "waiting":
             break
-        os.write(s.fd, key.encode("latin-1"))
+        s.type(key)
         after_key = True
     s.finish()
     json.dump({"screen": s.screen.decode("latin-1"), "status": s.status}, sys.stdout)
