@@ -47,14 +47,15 @@ std::string file_text(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The lines of report_end's file once the command has ended: "started PID", then how it
-// ended; fewer lines when it has not ended after `ms` milliseconds.
+// The whole lines of report_end's file ("started PID", then how the command ended) once
+// there are `count` of them, or as many as there are after `ms` milliseconds.
 std::vector<std::string> report_lines(const std::string& path, std::size_t count, int ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    std::string text = file_text(path);
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
     if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -107,7 +108,7 @@ TEST_P(NumberReadAtAWindow, Ends) {
   window.type(e.shell->first + shell_words(command) + " > " + out + " 2> " + err);
   window.press("Enter");
   std::vector<std::string> started = report_lines(report, 1, 10000);
-  ASSERT_EQ(started.size(), 1u) << "the program did not start";
+  ASSERT_GE(started.size(), 1u) << "the program did not start";
   pid_t pid = std::stoi(started[0].substr(std::string("started ").size()));
   ASSERT_TRUE(waits_in_read(pid)) << "the program does not wait at its first read";
   if (!e.typed.empty()) {
@@ -123,7 +124,7 @@ TEST_P(NumberReadAtAWindow, Ends) {
     window.press("C-d");
 
   std::vector<std::string> lines = report_lines(report, 2, 10000);
-  ASSERT_EQ(lines.size(), 2u) << "the run did not end";
+  ASSERT_GE(lines.size(), 2u) << "the run did not end";
   EXPECT_EQ(lines[1], e.ended_by);
   EXPECT_EQ(file_text(out), e.out);
   EXPECT_EQ(file_text(err), e.err);
