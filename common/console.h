@@ -130,6 +130,11 @@ void clrscr();
 // follows everything the run wrote before it.
 void report_error(const char* line);
 
+// Writes the text on standard error just after the next clearing of the screen, which would
+// otherwise wipe it at once; at once when standard output is not a terminal, where nothing
+// is cleared.  A read that comes before any clearing writes it before it waits.
+void report_after_clearing(const char* text);
+
 }  // namespace common
 
 #endif

@@ -372,17 +372,33 @@ void end_output() {
 
 namespace {
 
-// Reads once into the buffer, waiting for at least one byte; 0 at the end of input.
+// True when the terminal of standard input has hung up: closing a terminal window hands
+// the run's read nothing (or EIO) at once, and the SIGHUP that the exiting shell passes on
+// comes later.  Ctrl-D on a live terminal hands it nothing too, but the terminal reports
+// no hang-up.
+bool terminal_hung_up(int read_error) {
+  if (read_error != 0) return read_error == EIO;
+  pollfd p{STDIN_FILENO, 0, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// Reads once into the buffer, waiting for at least one byte; 0 at the end of input.  At a
+// terminal that has hung up the run ends as at SIGHUP, from its handler: what standard
+// output holds is written out and nothing is added.  A run started with SIGHUP ignored
+// (as under nohup) reads the hang-up as the end of input.
 std::size_t read_some(char* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = read(STDIN_FILENO, buffer, capacity);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EAGAIN) {
+    if (n > 0) return static_cast<std::size_t>(n);
+    int error = n < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (error == EAGAIN) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       poll(&p, 1, -1);
-    } else if (errno != EINTR) {
-      return 0;
+      continue;
     }
+    if (input_is_terminal() && terminal_hung_up(error)) raise(SIGHUP);
+    return 0;
   }
 }
 
