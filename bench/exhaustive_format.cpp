@@ -48,7 +48,7 @@ void report_difference(const conversion& c, float f, const char* fast, std::size
 }
 
 void check_float(counts& out, float f) {
-  char fast[common::field_max], general[common::field_max];
+  char fast[1024], general[1024];  // room for any field and the slack of its stores
   for (int k = 0; k < conversion_count; k++) {
     const conversion& c = conversions[k];
     std::size_t n = common::format_real_fast(fast, f, c.width, c.precision);

@@ -30,12 +30,6 @@ void append(const char* text, std::size_t length) {
   }
 }
 
-// Formatted text on its way into what standard output holds.
-class standard_output_text final : public text_out {
- public:
-  void write(const char* text, std::size_t length) override { append(text, length); }
-};
-
 // ---- Standard input --------------------------------------------------------------------
 
 // What standard input has given and the reads have not yet taken.
@@ -118,21 +112,13 @@ void puts(const char* text) {
   end_output();
 }
 
-char* begin_printf(std::size_t length) {
-  if (length > output_room_size) return nullptr;
+char* begin_printf() {
   begin_output();
   return output_room();
 }
 
 void end_printf(char* end) {
   output_added(end);
-  end_output();
-}
-
-void print(const char* format_text, const print_arg* values, std::size_t count) {
-  begin_output();
-  standard_output_text out;
-  format(out, format_text, values, count);
   end_output();
 }
 

@@ -13,6 +13,10 @@ namespace {
 
 using u128 = unsigned __int128;
 
+// Room for the longest text of a real at any precision: a sign, 309 integer digits, the
+// point and 99 decimals.
+constexpr std::size_t longest_text = 512;
+
 constexpr std::uint64_t power_of_ten[20] = {1ull,
                                             10ull,
                                             100ull,
@@ -328,7 +332,7 @@ std::size_t format_real_general(char* field, double value, int width, int precis
 
   // The digits of value * 10^precision, at least precision + 1 of them, with the point put
   // in before the last `precision`.
-  char text[field_max];
+  char text[longest_text];
   char* end = text + sizeof text;
   char* start = scaled_digits_before(end, v.mantissa, v.power, precision);
   while (end - start < precision + 1) *--start = '0';
@@ -340,27 +344,6 @@ std::size_t format_real_general(char* field, double value, int width, int precis
   }
   if (v.negative) *--start = '-';
   return pad(field, start, end, width);
-}
-
-void format(text_out& out, const char* format, const print_arg* values, std::size_t count) {
-  std::size_t next = 0;
-  const char* run = format;
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      p++;
-      continue;
-    }
-    out.write(run, p - run);
-    conversion c;
-    p = parse_conversion(p, c);
-    run = p;
-    // printf checks formats against their values when a program is built; a conversion
-    // without a matching value prints nothing.
-    if (c.kind == 0 || next == count || values[next].is_real != (c.kind == 'f')) continue;
-    char field[field_max];
-    out.write(field, format_field(field, c, values[next++]));
-  }
-  out.write(run, std::strlen(run));
 }
 
 }  // namespace common

@@ -6,6 +6,11 @@
 // digit.  A negative value keeps its "-" also when it is zero or rounds to zero.  An
 // infinity prints as "+INF" or "-INF", a not-a-number as "+NAN" or "-NAN".  A field width
 // pads with blanks on the left and never cuts.
+//
+// A format is checked against its values and split at its conversions when the program is
+// built (split), and each call writes its literals and fields straight into the room it is
+// given (write_formatted): the one path of every printed field, for printf and the tests
+// alike.
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace common {
 
@@ -39,18 +45,17 @@ constexpr const char* parse_conversion(const char* p, conversion& c) {
   return p;
 }
 
-// True when the conversions of `format` are exactly `kinds`, in order ('d' or 'f' each).
-constexpr bool conversions_match(const char* format, const char* kinds) {
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      p++;
-      continue;
-    }
-    conversion c;
-    p = parse_conversion(p, c);
-    if (c.kind == 0 || c.kind != *kinds++) return false;
-  }
-  return *kinds == 0;
+// The most bytes that a field writes past its text, in its blanks' wide stores: the room
+// of a call counts them behind its longest text.
+constexpr std::size_t field_slack = 16;
+
+// The longest text of a conversion: at least its width; a real at most a sign, the 309
+// integer digits of the largest double, the point and the decimals, an integer a sign and
+// five digits.
+constexpr std::size_t longest_field(const conversion& c) {
+  int decimals = c.precision < 0 ? 6 : c.precision;
+  std::size_t text = c.kind == 'd' ? 6 : 1 + 309 + (decimals > 0 ? 1 + decimals : 0);
+  return text > std::size_t(c.width) ? text : std::size_t(c.width);
 }
 
 // A format split into the texts between its conversions and the conversions themselves,
@@ -65,53 +70,56 @@ template <std::size_t Count>
 struct split_format {
   text_run literals[Count + 1]{};
   conversion conversions[Count > 0 ? Count : 1]{};  // C++ has no array of none
-  std::size_t longest = 0;  // the most bytes that one call can write: literals and fields
+  std::size_t longest = 0;      // the most bytes that one call writes, field_slack included
+  const char* error = nullptr;  // why the format does not take its values; null when it does
 };
 
-// The longest text of one conversion: a sign, 309 integer digits, the point, 99 decimals.
-constexpr std::size_t field_max = 512;
-
-// Splits `format`, whose conversions have been checked to be Count valid ones, when the
-// program is built; a format of 65536 bytes or more is not split.
+// Splits `format`, whose conversions are to be of `kinds` in order ('d' for an integer,
+// 'f' for a real, Count of them), when the program is built.  The one walk over a format:
+// a conversion that is no "%d", "%f" or "%W.Pf", or not of its value's kind, and a format
+// of 65536 bytes or more, leave an error in place of the pieces.
 template <std::size_t Count>
-consteval split_format<Count> split(const char* format) {
+constexpr split_format<Count> split(const char* format, const char* kinds) {
   split_format<Count> s;
   std::size_t k = 0, start = 0, i = 0;
-  while (format[i] != 0) {
-    if (i >= 65535) throw "a format is shorter than 65536 bytes";
-    if (format[i] != '%') {
-      i++;
-      continue;
+  for (; format[i] != 0; i++) {
+    if (i >= 65535) {
+      s.error = "a format is shorter than 65536 bytes";
+      return s;
+    }
+    if (format[i] != '%') continue;
+    conversion c;
+    std::size_t after = static_cast<std::size_t>(parse_conversion(format + i, c) - format);
+    if (c.kind == 0 || k == Count || c.kind != kinds[k]) {
+      s.error = "the conversions of the format do not match its values";
+      return s;
     }
     s.literals[k] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(i - start)};
-    const char* after = parse_conversion(format + i, s.conversions[k]);
-    k++;
-    i = static_cast<std::size_t>(after - format);
-    start = i;
+    s.conversions[k++] = c;
+    s.longest += i - start + longest_field(c);
+    start = after;
+    i = after - 1;
+  }
+  if (k != Count) {
+    s.error = "the conversions of the format do not match its values";
+    return s;
   }
   s.literals[k] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(i - start)};
-  s.longest = i + Count * field_max;
+  s.longest += i - start + field_slack;
   return s;
 }
 
-// A value handed to printf: a 16-bit integer or a real widened or rounded to double.
-struct print_arg {
-  template <class Integer, class = std::enable_if_t<std::is_integral_v<Integer>>>
-  print_arg(Integer value) : is_real(false), integer(static_cast<std::int16_t>(value)) {}
-  print_arg(double value) : is_real(true), real(value) {}
-  bool is_real;
-  std::int16_t integer = 0;
-  double real = 0;
-};
-
-// Where formatted text goes.
-class text_out {
- public:
-  virtual void write(const char* text, std::size_t length) = 0;
-
- protected:
-  ~text_out() = default;
-};
+// The kind of conversion that takes a value of type T: 'd' an integer, 'f' a float or a
+// double.
+template <class T>
+consteval char kind_of() {
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+    return 'f';
+  } else {
+    static_assert(std::is_integral_v<T>, "printf takes integers, floats and doubles only");
+    return 'd';
+  }
+}
 
 // Copies a text of `length` bytes.  The literals of the formats and most fields are a few
 // bytes long: they are moved as two overlapping words of a fixed size, which the compiler
@@ -133,8 +141,9 @@ inline void copy_text(char* out, const char* text, std::size_t length) {
   }
 }
 
-// Writes `value` with at least `width` columns into `field` (field_max bytes); returns the
-// number of bytes written.
+// Writes `value` with at least `width` columns into `field`, which has room for the
+// longest text of the conversion and field_slack bytes more; returns the number of bytes
+// written.
 std::size_t format_int(char* field, std::int16_t value, int width);
 std::size_t format_real(char* field, double value, int width, int precision);
 
@@ -147,22 +156,49 @@ std::size_t format_real(char* field, double value, int width, int precision);
 std::size_t format_real_fast(char* field, double value, int width, int precision);
 std::size_t format_real_general(char* field, double value, int width, int precision);
 
-// Writes the value by the conversion, which is of its kind ('d' for an integer, 'f' for a
-// real), into `field` (field_max bytes); returns the number of bytes written.
-inline std::size_t format_field(char* field, const conversion& c, const print_arg& value) {
-  if (c.kind == 'd') {
-    // The most common field of all: one digit, as states, inputs and counts of units are.
-    if (value.integer >= 0 && value.integer <= 9 && c.width <= 1) {
-      field[0] = static_cast<char>('0' + value.integer);
-      return 1;
-    }
-    return format_int(field, value.integer, c.width);
+// Writes the integer by its conversion into `field`; returns the number of bytes written.
+inline std::size_t format_field(char* field, const conversion& c, std::int16_t value) {
+  // The most common field of all: one digit, as states, inputs and counts of units are.
+  if (value >= 0 && value <= 9 && c.width <= 1) {
+    field[0] = static_cast<char>('0' + value);
+    return 1;
   }
-  return format_real(field, value.real, c.width, c.precision < 0 ? 6 : c.precision);
+  return format_int(field, value, c.width);
 }
 
-// Writes `format` with each conversion replaced by the next of the `count` values.
-void format(text_out& out, const char* format, const print_arg* values, std::size_t count);
+// Writes the real by its conversion into `field`; returns the number of bytes written.
+inline std::size_t format_field(char* field, const conversion& c, double value) {
+  return format_real(field, value, c.width, c.precision < 0 ? 6 : c.precision);
+}
+
+// A value as its conversion takes it: an integer in 16 bits, a real widened or rounded to
+// double.
+template <class T>
+auto printed(T value) {
+  if constexpr (kind_of<T>() == 'd')
+    return static_cast<std::int16_t>(value);
+  else
+    return static_cast<double>(value);
+}
+
+// Writes the literal text of `run` into `out`; returns the end of what it wrote.
+[[gnu::always_inline]] inline char* write_literal(char* out, const char* text, text_run run) {
+  copy_text(out, text + run.start, run.length);
+  return out + run.length;
+}
+
+// Writes the format `text`, split into `pieces`, with conversion k replaced by value k,
+// into `out`, which has room for the pieces' longest text; returns the end of what it
+// wrote.  It is built into each call, with the pieces of its own format.
+template <std::size_t Count, class... Values, std::size_t... K>
+[[gnu::always_inline]] inline char* write_formatted(char* out, const char* text,
+                                                    const split_format<Count>& pieces,
+                                                    std::index_sequence<K...>, Values... values) {
+  ((out = write_literal(out, text, pieces.literals[K]),
+    out += format_field(out, pieces.conversions[K], printed(values))),
+   ...);
+  return write_literal(out, text, pieces.literals[Count]);
+}
 
 }  // namespace common
 

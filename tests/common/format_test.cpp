@@ -12,42 +12,41 @@
 #include <string>
 
 #include "common/bit_cast.h"
+#include "common/console.h"
 
 namespace {
 
+// Room for any field, with the slack of its wide stores.
+constexpr std::size_t room = 1024;
+
 std::string real(double value, int width, int precision) {
-  char field[common::field_max];
+  char field[room];
   return std::string(field, common::format_real(field, value, width, precision));
 }
 
 std::string general(double value, int width, int precision) {
-  char field[common::field_max];
+  char field[room];
   return std::string(field, common::format_real_general(field, value, width, precision));
 }
 
 // The field by the fast way, empty when it does not take the value.
 std::string fast(double value, int width, int precision) {
-  char field[common::field_max];
+  char field[room];
   return std::string(field, common::format_real_fast(field, value, width, precision));
 }
 
 std::string integer(int value, int width = 0) {
-  char field[common::field_max];
+  char field[room];
   return std::string(field, common::format_int(field, static_cast<std::int16_t>(value), width));
 }
 
-class string_out final : public common::text_out {
- public:
-  void write(const char* text, std::size_t length) override { text_.append(text, length); }
-  std::string text_;
-};
-
+// The text of a printf call, as printf writes it into standard output's room, here into a
+// buffer of the same size.
 template <class... Values>
-std::string formatted(const char* format, Values... values) {
-  const common::print_arg args[] = {common::print_arg(values)..., common::print_arg(0)};
-  string_out out;
-  common::format(out, format, args, sizeof...(Values));
-  return out.text_;
+std::string formatted(common::print_format<std::type_identity_t<Values>...> format,
+                      Values... values) {
+  static char text[common::output_room_size];
+  return std::string(text, format.write(text, values...));
 }
 
 TEST(FormatReal, RoundsTheExactValueHalfwayToEven) {
@@ -287,15 +286,34 @@ TEST(Format, ReplacesEachConversionByTheNextValue) {
   EXPECT_EQ(formatted("\nThe initial weights are %f %f %f\n", 0.996f, 0.921f, 0.301f),
             "\nThe initial weights are 0.996000 0.921000 0.301000\n");
   EXPECT_EQ(formatted("no conversion\\ at all\n"), "no conversion\\ at all\n");
+  EXPECT_EQ(formatted("%d%d", -32768, 7), "-327687");
+  EXPECT_EQ(formatted("%d", 40000), "-25536");  // an int is printed in its low 16 bits
+  EXPECT_EQ(formatted("i=%d input= %d %d output=%10.5f  mse=%10.5f\n", 32767, 1, 0, 0.5f, -0.0f),
+            "i=32767 input= 1 0 output=   0.50000  mse=  -0.00000\n");
+  EXPECT_EQ(formatted("%4.3f|%d", 1e300, 5).size(), 301 + 4 + 2u);
 }
 
+// The conversions of a format against the kinds of its values, and its longest text.
 TEST(Format, ConversionsAreCheckedAgainstTheirValues) {
-  static_assert(common::conversions_match("%d %f %10.5f %7.4f %6.4f %6.2f %4.3f", "dffffff"));
-  static_assert(!common::conversions_match("%d", "f"));
-  static_assert(!common::conversions_match("%d %d", "d"));
-  static_assert(!common::conversions_match("%x", "d"));
-  static_assert(!common::conversions_match("%5.2d", "d"));
-  static_assert(!common::conversions_match("%100f", "f"));
+  static_assert(common::split<7>("%d %f %10.5f %7.4f %6.4f %6.2f %4.3f", "dffffff").error ==
+                nullptr);
+  static_assert(common::split<1>("%d", "f").error != nullptr);
+  static_assert(common::split<1>("%d %d", "d").error != nullptr);
+  static_assert(common::split<2>("%d", "dd").error != nullptr);
+  static_assert(common::split<1>("%x", "d").error != nullptr);
+  static_assert(common::split<1>("%5.2d", "d").error != nullptr);
+  static_assert(common::split<1>("%100f", "f").error != nullptr);
+  static_assert(common::split<0>("100%", "").error != nullptr);
+}
+
+TEST(Format, LongestTextCountsEachFieldAtItsMost) {
+  // Literals of 3 bytes; a sign and 309 digits, a point and two decimals; a sign and five
+  // digits; the slack of the wide stores.
+  static_assert(common::split<2>("<%6.2f|%d>", "fd").longest == 3 + 313 + 6 + common::field_slack);
+  static_assert(common::split<1>("%40d", "d").longest == 40 + common::field_slack);
+  static_assert(common::split<1>("%.0f", "f").longest == 310 + common::field_slack);
+  static_assert(common::split<1>("%f", "f").longest == 317 + common::field_slack);
+  static_assert(common::split<1>("%99.99f", "f").longest == 410 + common::field_slack);
 }
 
 }  // namespace
