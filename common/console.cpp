@@ -112,16 +112,6 @@ void puts(const char* text) {
   end_output();
 }
 
-char* begin_printf() {
-  begin_output();
-  return output_room();
-}
-
-void end_printf(char* end) {
-  output_added(end);
-  end_output();
-}
-
 void fputc(int c, output_stream) {
   begin_output();
   char byte = static_cast<char>(c);

@@ -48,17 +48,14 @@ class print_format {
   split_format<sizeof...(Values)> pieces_;
 };
 
-// Begins the output call of a printf and returns the room behind what standard output
-// holds, output_room_size bytes; end_printf ends the call, whose text was written into the
-// room up to `end`.
-char* begin_printf();
-void end_printf(char* end);
-
 // Writes the format with each conversion replaced by the next value.
 template <class... Values>
 [[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format,
                                           Values... values) {
-  end_printf(format.write(begin_printf(), values...));
+  // One output call: the text goes straight into the room behind what standard output holds.
+  begin_output();
+  output_added(format.write(output_room(), values...));
+  end_output();
 }
 
 // The stream argument of fputc: output goes to standard output only.

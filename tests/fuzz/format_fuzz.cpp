@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the formatter on arbitrary doubles, floats and integers, at the conversions
 // of the programs and at any width and precision up to 99, against the C library.  A real
-// goes through format_real, which takes the fast way where it can, and through the general
-// way too, the reference of the fast way's tests; at a conversion of the programs it also
-// goes through the path of a printf call, inside a format.
+// goes through write_real, which takes the fast way where it can (a float's own way for a
+// float), and through the general way too, the reference of the fast way; at a conversion
+// of the programs it also goes through the path of a printf call, inside a format.
 //
 // The C library's "%*.*f" prints the exact decimal expansion of a finite double rounded to
 // the precision, ties to even under the default rounding, and keeps the minus of a
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "common/console.h"
 #include "common/format.h"
@@ -25,16 +26,18 @@
 namespace {
 
 // The conversions that the programs' formats use: text, width, precision, and a format
-// that holds the conversion alone between two brackets.
+// that holds the conversion alone between two brackets, of a double and of a float.
 struct program_conversion {
   const char* text;
   int width;
   int precision;
   common::print_format<double> framed;
+  common::print_format<float> framed_float;
 };
 constexpr program_conversion conversions[] = {
-    {"%f", 0, 6, "<%f>"},       {"%10.5f", 10, 5, "<%10.5f>"}, {"%7.4f", 7, 4, "<%7.4f>"},
-    {"%6.4f", 6, 4, "<%6.4f>"}, {"%6.2f", 6, 2, "<%6.2f>"},    {"%4.3f", 4, 3, "<%4.3f>"},
+    {"%f", 0, 6, "<%f>", "<%f>"},          {"%10.5f", 10, 5, "<%10.5f>", "<%10.5f>"},
+    {"%7.4f", 7, 4, "<%7.4f>", "<%7.4f>"}, {"%6.4f", 6, 4, "<%6.4f>", "<%6.4f>"},
+    {"%6.2f", 6, 2, "<%6.2f>", "<%6.2f>"}, {"%4.3f", 4, 3, "<%4.3f>", "<%4.3f>"},
 };
 
 // Room for the longest text of a call, as standard output has it.
@@ -58,19 +61,25 @@ std::string expected_real(double value, int width, int precision) {
   std::abort();
 }
 
-void check_real(double value, int width, int precision, const program_conversion* program) {
+// A float is checked by its own way; the C library and the general way take it widened.
+template <class Real>
+void check_real(Real value, int width, int precision, const program_conversion* program) {
   const char* text = program ? program->text : nullptr;
   std::string expected = expected_real(value, width, precision);
   char* field = room;
-  std::string got(field, common::format_real(field, value, width, precision));
+  std::string got(field, common::write_real(field, value, width, precision));
   char name[32];
   std::snprintf(name, sizeof name, "%%%d.%df", width, precision);
   if (got != expected) differ(text ? text : name, value, got, expected);
-  std::string general(field, common::format_real_general(field, value, width, precision));
+  std::string general(field, common::write_real_general(field, value, width, precision));
   if (general != expected)
     differ(std::string(text ? text : name) + " by the general way", value, general, expected);
   if (program) {  // the same conversion through printf's path, inside a format
-    std::string framed(room, program->framed.write(room, value));
+    std::string framed;
+    if constexpr (std::is_same_v<Real, float>)
+      framed.assign(room, program->framed_float.write(room, value));
+    else
+      framed.assign(room, program->framed.write(room, value));
     std::string expected_framed = "<" + expected + ">";
     if (framed != expected_framed)
       differ(std::string("<") + text + ">", value, framed, expected_framed);
@@ -80,7 +89,7 @@ void check_real(double value, int width, int precision, const program_conversion
 void check_int(std::int16_t value, int width) {
   char expected[128];
   int n = std::snprintf(expected, sizeof expected, "%*d", width, value);
-  std::string got(room, common::format_int(room, value, width));
+  std::string got(room, common::write_int(room, value, width));
   if (got != std::string(expected, n)) {
     std::fprintf(stderr, "%%%dd of %d: printed \"%s\", expected \"%s\"\n", width, value,
                  got.c_str(), expected);
@@ -110,9 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double value;
   if (kind == 0 && size >= 8) {  // any double
     std::memcpy(&value, data, 8);
-  } else if (kind == 1 && size >= 4) {  // any float, widened as the programs pass it
+  } else if (kind == 1 && size >= 4) {  // any float, by its own way and widened
     float f;
     std::memcpy(&f, data, 4);
+    if (free_conversion)
+      check_real(f, width, precision, nullptr);
+    else
+      check_real(f, c.width, c.precision, &c);
     value = f;
   } else if (kind == 2 && size >= 3) {  // a short decimal: halfway cases and carries
     std::int16_t digits;
