@@ -15,6 +15,7 @@
 #define COMMON_FORMAT_H
 
 #include <bit>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -351,6 +352,8 @@ template <int P>
 // programs (rounding to nearest, ties to even), and taking 2^52 away again leaves that
 // integer exactly.  At or beyond the bound, which also keeps the integer part below 2^31,
 // and for an infinity or a not-a-number, the float is written as a double.
+static_assert(FLT_EVAL_METHOD == 0, "a sum of doubles is rounded to a double");
+
 template <int P>
 [[gnu::always_inline]] inline char* write_fixed(char* out, float value, int width) {
   constexpr double unit = power_of_ten[P];
@@ -369,33 +372,16 @@ template <int P>
   return fixed_field<P>(out, negative, rounded(), width);
 }
 
-// "%W.Pf" of a float or a double: the fast way up to nine decimals, the general way
-// beyond.  With the precision known when the program is built, one way is built in.
-template <class Real>
+// "%W.Pf" of a float or a double at a precision of P or more: the fast way up to nine
+// decimals, the general way beyond.  With the precision known when the program is built,
+// one way is built in.
+template <int P = 0, class Real>
 [[gnu::always_inline]] inline char* write_real(char* out, Real value, int width, int precision) {
-  switch (precision) {
-    case 0:
-      return write_fixed<0>(out, value, width);
-    case 1:
-      return write_fixed<1>(out, value, width);
-    case 2:
-      return write_fixed<2>(out, value, width);
-    case 3:
-      return write_fixed<3>(out, value, width);
-    case 4:
-      return write_fixed<4>(out, value, width);
-    case 5:
-      return write_fixed<5>(out, value, width);
-    case 6:
-      return write_fixed<6>(out, value, width);
-    case 7:
-      return write_fixed<7>(out, value, width);
-    case 8:
-      return write_fixed<8>(out, value, width);
-    case 9:
-      return write_fixed<9>(out, value, width);
-    default:
-      return write_real_general(out, value, width, precision);
+  if constexpr (P == 10) {
+    return write_real_general(out, value, width, precision);
+  } else {
+    if (precision == P) return write_fixed<P>(out, value, width);
+    return write_real<P + 1>(out, value, width, precision);
   }
 }
 
