@@ -7,8 +7,9 @@
 //  - a double that is no float: the one next to the float, away from zero for a positive
 //    float and towards zero for a negative one, a hair above and below each half that
 //    floats hold, with every bit of a double's mantissa in play (slopetab prints doubles).
-// It prints, for each conversion, how many fields of each kind differ from the general
-// way's.  Not one of the tests: it runs for minutes.
+// From 2^31 on, where the fast way hands the field to the general way, there is nothing to
+// compare.  It prints, for each conversion, how many fields of each kind differ from the
+// general way's.  Not one of the tests: it runs for minutes.
 //
 //   exhaustive_format [threads]        (8 when none is given)
 #include <chrono>
@@ -50,6 +51,7 @@ constexpr int kind_count = 3;
 
 struct counts {
   std::uint64_t differ[conversion_count][kind_count] = {};
+  std::uint64_t left = 0;  // floats that the fast way leaves to the general way whole
 };
 
 std::mutex report;
@@ -76,6 +78,12 @@ void compare(counts& out, int k, int kind, double value, const char* fast, const
 }
 
 void check_float(counts& out, float f) {
+  // From 2^31 on, and for infinities and not-a-numbers, the fast way hands every field to
+  // the general way itself: there is nothing to compare.
+  if (!(std::fabs(f) < 0x1p31f)) {
+    out.left++;
+    return;
+  }
   double widened = f;
   double beside = std::nextafter(widened, std::signbit(widened) ? 0.0 : INFINITY);
   char fast[room];
@@ -99,9 +107,11 @@ int main(int argc, char** argv) {
   std::vector<counts> per_thread = check_every_float<counts>(threads, check_float);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::uint64_t all_differ = 0;
-  std::printf("%-8s %10s %10s %10s   (fields that differ, of 4294967296 each)\n", "", kinds[0],
-              kinds[1], kinds[2]);
+  std::uint64_t all_differ = 0, left = 0;
+  for (const auto& c : per_thread) left += c.left;
+  std::uint64_t compared = (std::uint64_t(1) << 32) - left;
+  std::printf("%-8s %10s %10s %10s   (fields that differ, of %llu floats each)\n", "", kinds[0],
+              kinds[1], kinds[2], static_cast<unsigned long long>(compared));
   for (int k = 0; k < conversion_count; k++) {
     std::uint64_t differ[kind_count] = {};
     for (const auto& c : per_thread)
@@ -112,9 +122,11 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(differ[2]));
     for (std::uint64_t d : differ) all_differ += d;
   }
-  std::printf("differences: %llu of %llu fields, in %.0f s with %d threads\n",
-              static_cast<unsigned long long>(all_differ),
-              static_cast<unsigned long long>(conversion_count) * kind_count << 32, seconds,
-              threads);
+  std::printf(
+      "differences: %llu of %llu fields, in %.0f s with %d threads (%llu floats from 2^31 on"
+      " and not finite, which the general way writes whole)\n",
+      static_cast<unsigned long long>(all_differ),
+      static_cast<unsigned long long>(compared * conversion_count * kind_count), seconds, threads,
+      static_cast<unsigned long long>(left));
   return all_differ == 0 ? 0 : 1;
 }
