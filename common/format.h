@@ -49,8 +49,9 @@ constexpr const char* parse_conversion(const char* p, conversion& c) {
   return p;
 }
 
-// The most bytes that a field writes past its text, in its blanks' wide stores: the room
-// of a call counts them behind its longest text.
+// The most bytes that a field writes past its text, in the wide store of its blanks and
+// the pair of digits whose first is its last: the room of a call counts them behind its
+// longest text, and whatever follows the field writes over them.
 constexpr std::size_t field_slack = 16;
 
 // The longest text of a conversion: at least its width; a real at most a sign, the 309
