@@ -32,12 +32,6 @@ void append(const char* text, std::size_t length) {
   }
 }
 
-// Formatted text on its way into what standard output holds.
-class standard_output_text final : public text_out {
- public:
-  void write(const char* text, std::size_t length) override { append(text, length); }
-};
-
 // ---- A report that waits for the clearing ---------------------------------------------
 
 // What report_after_clearing holds until the screen is cleared.
@@ -264,24 +258,6 @@ void puts(const char* text) {
   begin_output();
   append(text, std::strlen(text));
   append("\n", 1);
-  end_output();
-}
-
-char* begin_printf(std::size_t length) {
-  if (length > output_room_size) return nullptr;
-  begin_output();
-  return output_room();
-}
-
-void end_printf(char* end) {
-  output_added(end);
-  end_output();
-}
-
-void print(const char* format_text, const print_arg* values, std::size_t count) {
-  begin_output();
-  standard_output_text out;
-  format(out, format_text, values, count);
   end_output();
 }
 
