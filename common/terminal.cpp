@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,9 +27,9 @@ const char* program_name = "";
 // that writing out what is held can never hold the end of the run up.
 volatile sig_atomic_t ending_signal = 0;
 
-// The error of the first write to standard output that failed for another reason than a
-// reader that has gone, or 0; and whether standard output was a terminal at the start.
-int write_failure = 0;
+// The first write to standard output that failed for another reason than a reader that has
+// gone; and whether standard output was a terminal at the start.
+constinit write_failure failed_write;
 bool output_was_terminal = false;
 
 // ---- Standard output and error ----------------------------------------------------------
@@ -66,7 +65,7 @@ int write_all(int fd, const char* text, std::size_t length) {
 void write_to_output(const char* text, std::size_t length) {
   int error = write_all(STDOUT_FILENO, text, length);
   bool reader_gone = error == EPIPE || (error == EIO && output_was_terminal);
-  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+  if (error != 0 && !reader_gone) failed_write.record(error);
 }
 
 // What standard output holds, and the output call in progress, from begin_output to
@@ -332,13 +331,7 @@ void at_end(int status) {
   write_out();
   end_output();
   leave_key_mode();
-  if (write_failure != 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%s: write error: %s\n", program_name,
-                  std::strerror(write_failure));
-    write_error(line);
-    if (status == 0) _exit(1);
-  }
+  if (failed_write.reported(program_name) && status == 0) _exit(1);
 }
 
 }  // namespace
