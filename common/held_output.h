@@ -42,6 +42,15 @@ class held_output {
   std::size_t length_ = 0;
 };
 
+// Writes out what standard output holds as an output call of its own, as at the end of a
+// run: a signal or an event that would end the run meanwhile waits for the call's end, so
+// that nothing is written twice.
+inline void write_out_as_one_call() {
+  begin_output();
+  write_out();
+  end_output();
+}
+
 // The first write of standard output that failed for another reason than a reader that has
 // gone, as each platform file records it, and its report at the end of the run.
 class write_failure {
