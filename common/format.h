@@ -24,6 +24,22 @@
 
 #include "common/bit_cast.h"
 
+// The pieces of a field are built into each printf call, where the format's conversions
+// are constants, so that the optimiser keeps only the way that each conversion takes.  The
+// sanitizers' builds optimise less: forced in, every way of every conversion would stay in
+// every call, for the sanitizer to instrument (minutes of compiling a program); there the
+// compiler chooses what to build in.
+#if defined(__SANITIZE_ADDRESS__)
+#define COMMON_FIELD_INLINE inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COMMON_FIELD_INLINE inline
+#endif
+#endif
+#ifndef COMMON_FIELD_INLINE
+#define COMMON_FIELD_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace common {
 
 // One conversion of a format: "%d" or "%f" with an optional width and precision of at
@@ -184,7 +200,7 @@ inline constexpr char digit_pairs[] =
 
 // Writes w, which is below 10^count, in `count` decimal digits, zeros in front, two at a
 // time, so that they end just before `end`; returns where they start.
-[[gnu::always_inline]] inline char* digits_before(char* end, std::uint32_t w, int count) {
+COMMON_FIELD_INLINE char* digits_before(char* end, std::uint32_t w, int count) {
   for (; count >= 2; count -= 2) {
     std::size_t pair = w % 100;
     w /= 100;
@@ -196,7 +212,7 @@ inline constexpr char digit_pairs[] =
 }
 
 // The number of decimal digits of w, at least 1.
-[[gnu::always_inline]] inline int digit_count(std::uint32_t w) {
+COMMON_FIELD_INLINE int digit_count(std::uint32_t w) {
   int count = 1;
   while (w >= power_of_ten[count]) count++;  // 10^10 is beyond every 32-bit w
   return count;
@@ -205,7 +221,7 @@ inline constexpr char digit_pairs[] =
 // Writes the blanks in front of a text of `length` bytes that fill `width` columns;
 // returns the end of the field.  Up to sixteen blanks are one store, the text over those
 // past the padding.
-[[gnu::always_inline]] inline char* blanks_before(char* out, std::size_t length, int width) {
+COMMON_FIELD_INLINE char* blanks_before(char* out, std::size_t length, int width) {
   std::size_t blanks = length < std::size_t(width) ? width - length : 0;
   if (width > 16)
     std::memset(out, ' ', blanks);
@@ -226,7 +242,7 @@ inline constexpr char digit_pairs[] =
 // below 10^-(Count-1), the least distance from an exact rest to the next digit, as
 // 10^(2 Count - 1) < 2^64.  The digits are those of digits_before (tests/common).
 template <int Count, bool Point = false>
-[[gnu::always_inline]] inline char* digits_from_left(char* p, std::uint64_t w) {
+COMMON_FIELD_INLINE char* digits_from_left(char* p, std::uint64_t w) {
   static_assert(Count >= 2 && Count <= 10, "10^(2 Count - 1) is below 2^64");
   using u128 = unsigned __int128;
   std::uint64_t fraction;
@@ -252,8 +268,7 @@ template <int Count, bool Point = false>
 // Writes the digits of a 16-bit integer's magnitude m, of `count` digits, behind the
 // blanks and the sign of its field; returns the end of the field.
 template <int Count>
-[[gnu::always_inline]] inline char* int_field(char* out, bool negative, std::uint32_t m,
-                                              int width) {
+COMMON_FIELD_INLINE char* int_field(char* out, bool negative, std::uint32_t m, int width) {
   char* end = blanks_before(out, negative + Count, width);
   char* start = digits_before(end, m, Count);
   if (negative) start[-1] = '-';
@@ -262,7 +277,7 @@ template <int Count>
 
 // "%Wd": a 16-bit integer, of at most five digits, each count of digits with code of its
 // own.
-[[gnu::always_inline]] inline char* write_int(char* out, std::int16_t value, int width) {
+COMMON_FIELD_INLINE char* write_int(char* out, std::int16_t value, int width) {
   bool negative = value < 0;
   auto m = static_cast<std::uint32_t>(negative ? -value : value);
   if (m < 10) {
@@ -287,7 +302,7 @@ char* write_real_general(char* out, double value, int width, int precision);
 // scaled: the value times 10^P rounded to an integer, a value halfway going to the even
 // integer, by products of 128 bits, which keep every bit of mantissa * 10^P.
 template <int P>
-[[gnu::always_inline]] inline std::uint64_t scaled_to_even(std::uint64_t mantissa, int shift) {
+COMMON_FIELD_INLINE std::uint64_t scaled_to_even(std::uint64_t mantissa, int shift) {
   using u128 = unsigned __int128;
   u128 scaled = u128(mantissa) * power_of_ten[P];
   // Half a unit, less one when the integer below is even, so that an exact half stays.
@@ -298,8 +313,7 @@ template <int P>
 // The field of a value whose magnitude times 10^P, rounded, is n, below 10^(P+1): one digit
 // before the point, as most fields of the programs have.
 template <int P>
-[[gnu::always_inline]] inline char* short_field(char* out, bool negative, std::uint64_t n,
-                                                int width) {
+COMMON_FIELD_INLINE char* short_field(char* out, bool negative, std::uint64_t n, int width) {
   char* end = blanks_before(out, negative + P + 2, width);
   digits_from_left<P + 1, true>(end - (P + 2), n);
   if (negative) end[-(P + 3)] = '-';
@@ -309,8 +323,7 @@ template <int P>
 // The field of a value whose magnitude times 10^P, rounded, is n (below 2^61, so that its
 // integer part is below 2^32).
 template <int P>
-[[gnu::always_inline]] inline char* fixed_field(char* out, bool negative, std::uint64_t n,
-                                                int width) {
+COMMON_FIELD_INLINE char* fixed_field(char* out, bool negative, std::uint64_t n, int width) {
   constexpr std::uint64_t unit = power_of_ten[P];
   if constexpr (P > 0) {
     if (n < 10 * unit) return short_field<P>(out, negative, n, width);
@@ -334,7 +347,7 @@ template <int P>
 // not-a-numbers included, the general way writes the field.  In between the value is
 // mantissa * 2^-shift with the shift from 22 to 84 and the product below 2^83.
 template <int P>
-[[gnu::always_inline]] inline char* write_fixed(char* out, double value, int width) {
+COMMON_FIELD_INLINE char* write_fixed(char* out, double value, int width) {
   auto bits = bit_cast<std::uint64_t>(value);
   int exponent = static_cast<int>(bits >> 52 & 0x7ff);
   if (exponent >= 1023 + 31) return write_real_general(out, value, width, P);
@@ -356,7 +369,7 @@ template <int P>
 static_assert(FLT_EVAL_METHOD == 0, "a sum of doubles is rounded to a double");
 
 template <int P>
-[[gnu::always_inline]] inline char* write_fixed(char* out, float value, int width) {
+COMMON_FIELD_INLINE char* write_fixed(char* out, float value, int width) {
   constexpr double unit = power_of_ten[P];
   constexpr double bound = 0x1p31 * unit < 0x1p52 ? 0x1p31 * unit : 0x1p52;
   auto bits = bit_cast<std::uint32_t>(value);
@@ -377,7 +390,7 @@ template <int P>
 // decimals, the general way beyond.  With the precision known when the program is built,
 // one way is built in.
 template <int P = 0, class Real>
-[[gnu::always_inline]] inline char* write_real(char* out, Real value, int width, int precision) {
+COMMON_FIELD_INLINE char* write_real(char* out, Real value, int width, int precision) {
   if constexpr (P == 10) {
     return write_real_general(out, value, width, precision);
   } else {
@@ -387,12 +400,11 @@ template <int P = 0, class Real>
 }
 
 // Writes the value by its conversion, of the value's kind.
-[[gnu::always_inline]] inline char* write_field(char* out, const conversion& c,
-                                                std::int16_t value) {
+COMMON_FIELD_INLINE char* write_field(char* out, const conversion& c, std::int16_t value) {
   return write_int(out, value, c.width);
 }
 template <class Real>
-[[gnu::always_inline]] inline char* write_field(char* out, const conversion& c, Real value) {
+COMMON_FIELD_INLINE char* write_field(char* out, const conversion& c, Real value) {
   return write_real(out, value, c.width, c.precision < 0 ? 6 : c.precision);
 }
 
@@ -409,7 +421,7 @@ auto printed(T value) {
 }
 
 // Writes the literal text of `run` into `out`; returns the end of what it wrote.
-[[gnu::always_inline]] inline char* write_literal(char* out, const char* text, text_run run) {
+COMMON_FIELD_INLINE char* write_literal(char* out, const char* text, text_run run) {
   copy_text(out, text + run.start, run.length);
   return out + run.length;
 }
@@ -418,9 +430,9 @@ auto printed(T value) {
 // into `out`, which has room for the pieces' longest text; returns the end of what it
 // wrote.  It is built into each call, with the pieces of its own format.
 template <std::size_t Count, class... Values, std::size_t... K>
-[[gnu::always_inline]] inline char* write_formatted(char* out, const char* text,
-                                                    const split_format<Count>& pieces,
-                                                    std::index_sequence<K...>, Values... values) {
+COMMON_FIELD_INLINE char* write_formatted(char* out, const char* text,
+                                          const split_format<Count>& pieces,
+                                          std::index_sequence<K...>, Values... values) {
   ((out = write_literal(out, text, pieces.literals[K]),
     out = write_field(out, pieces.conversions[K], printed(values))),
    ...);
