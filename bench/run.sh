@@ -15,7 +15,8 @@
 #  2. The longest run of each program, output redirected to a file, beside its floor: the
 #     same bytes, built into a C program, written from memory with 8 KiB write(2) calls.
 #  3. Start-up: each program on an empty input beside a C hello world.
-#  4. Under callgrind, where valgrind is installed: the instructions of xornet's and
+#  4. The web pages' figures, where the site is built: bench/web.js.
+#  5. Under callgrind, where valgrind is installed: the instructions of xornet's and
 #     recallnet's longest runs, in the x87 build and the software-format build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -121,6 +122,14 @@ while IFS=$'\t' read -r name path _; do
   printf '%-10s %-24s %-24s %s\n' "$name" "$(ms "${t[@]:0:3}")" "$(ms "${t[@]:3:3}")" "$r"
 done < "$build/programs.txt"
 echo "  goal, every start-up at most 1.2x the hello world (worst $worst): $(goal "$worst" 1.2)"
+
+echo
+# The web pages' figures, where the web preset's site is built (bench/web.js).
+if [ -f "$root/build/web/site/xornet.html" ] && command -v node > /dev/null; then
+  node "$root/bench/web.js" "$root/build/web/site" "$build" "$soft" || echo "bench/web.js failed"
+else
+  echo "== the web pages: no site in build/web/site (the web preset), left out"
+fi
 
 echo
 if ! command -v valgrind > /dev/null; then
