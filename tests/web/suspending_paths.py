@@ -4,8 +4,9 @@ instrumented for suspending.
 
 A read that waits (web_read_line, web_read_byte) unwinds the whole stack of the run and
 later rewinds it; the module's link names the functions to instrument for that, and a
-frame left out of the list corrupts the run at its first real wait, which the tests under
-node, whose reads never wait, do not meet. This check reads the module as it was built:
+frame left out of the list corrupts the run at a wait with that frame on the stack, which
+a test of the runs meets only where its input leads there. This check reads the module
+as it was built, whatever input it will be given:
 
 - the functions that can reach a read: those that call one, or call a function that can,
   directly or through a function pointer, where a call through a pointer may reach every
@@ -99,7 +100,7 @@ def read_module(wat):
                 table += re.findall(r"\$(fimport\$)?(\d+)", line.split(")", 1)[1])
             elif m := FUNC.match(line):
                 current = {"signature": value_types(m.group(2), m.group(3)), "calls": set(),
-                           "indirect": set(), "globals": set(), "sets_state": set()}
+                           "indirect": set(), "globals": set()}
                 funcs[int(m.group(1))] = current
             continue
         if current is None:
@@ -139,6 +140,13 @@ def check(module, reads, wasm_dis):
     helpers = {i for i, n in names.items() if n.startswith("asyncify_")}
     instrumented = {i for i, f in funcs.items() if state in f["globals"] and i not in helpers}
 
+    # The functions of the table by signature: a call through a pointer of a type may
+    # reach each of them.
+    by_signature = {}
+    for target in table:
+        if target in funcs:
+            by_signature.setdefault(funcs[target]["signature"], set()).add(target)
+
     # The functions that can reach a read, found from the reads back to their callers.
     reaching = {by_name[r] for r in reads}
     changed = True
@@ -147,9 +155,8 @@ def check(module, reads, wasm_dis):
         for i, f in funcs.items():
             if i in reaching:
                 continue
-            through_pointer = any(t in types and funcs[target]["signature"] == types[t]
-                                  and target in reaching
-                                  for t in f["indirect"] for target in table)
+            through_pointer = any(by_signature.get(types.get(t), set()) & reaching
+                                  for t in f["indirect"])
             if f["calls"] & reaching or through_pointer:
                 reaching.add(i)
                 changed = True
