@@ -71,11 +71,11 @@ const runs = [
   },
   {
     // Entries so large that no state is stable: the run stops at its bound of 62730
-    // updates; the patterns of zeros are stable at once, after one update.
+    // updates; with an empty input every pattern is 0, stable after three updates.
     program: 'recallnet',
-    what: 'recallnet, 62730 updates to its bound less one update (all patterns 0)',
+    what: 'recallnet, 62730 updates to its bound less an empty input (three updates)',
     input: recallPatterns,
-    none: '0 0 0 0 0 0 0 0\n'.repeat(4),
+    none: '',
   },
 ];
 
