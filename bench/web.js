@@ -113,27 +113,23 @@ function marginalCosts(run) {
   ]
     .map((s) => (s.build ? { ...s, command: path.join(s.build, run.program, run.program) } : s))
     .filter((s) => fs.existsSync(s.command) && (s.own || fs.existsSync(clockLib)));
-  const times = sides.map(() => ({ input: [], none: [], wholeInput: [], wholeNone: [] }));
+  // For each side, on each input: the times of the whole process, and the module's own.
+  const times = sides.map(() => ({ whole: { input: [], none: [] }, own: { input: [], none: [] } }));
   for (let round = 0; round <= rounds; round++) {
     sides.forEach((s, k) => {
       for (const which of ['input', 'none']) {
         const t = timed(s.command, s.args || [], s.env || nativeEnv, run[which]);
         if (round === 0) continue;
-        times[k][which].push(s.own ? t.own : t.whole);
-        if (s.own) times[k]['whole' + which[0].toUpperCase() + which.slice(1)].push(t.whole);
+        times[k].whole[which].push(t.whole);
+        if (s.own) times[k].own[which].push(t.own);
       }
     });
   }
+  const medians = (list) => ({ run: median(list.input), none: median(list.none) });
   const figures = [];
   sides.forEach((s, k) => {
-    const t = times[k];
-    figures.push({ name: s.name, run: median(t.input), none: median(t.none) });
-    if (s.own)
-      figures.push({
-        name: "  node's whole process",
-        run: median(t.wholeInput),
-        none: median(t.wholeNone),
-      });
+    figures.push({ name: s.name, ...medians(s.own ? times[k].own : times[k].whole) });
+    if (s.own) figures.push({ name: "  node's whole process", ...medians(times[k].whole) });
   });
   return figures;
 }
