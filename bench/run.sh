@@ -16,7 +16,8 @@
 #     same bytes, built into a C program, written from memory with 8 KiB write(2) calls.
 #  3. Start-up: each program on an empty input, which asks for no computation, beside a C
 #     hello world.
-#  4. Where valgrind is installed, xornet's long runs ("0 32767" and "1 32767") and
+#  4. The web pages' figures, where the site is built: bench/web.js.
+#  5. Where valgrind is installed, xornet's long runs ("0 32767" and "1 32767") and
 #     recallnet's longest run, in the x87 build, the software-format build and beside their
 #     floors (xornet's run re-stated plainly, bench/xornet_floor.cpp, and the bytes of each
 #     run written from memory): the instructions (callgrind) and the time of the whole
@@ -126,6 +127,14 @@ while IFS=$'\t' read -r name path _; do
   printf '%-10s %-24s %-24s %s\n' "$name" "$(ms "${t[@]:0:3}")" "$(ms "${t[@]:3:3}")" "$r"
 done < "$build/programs.txt"
 echo "  goal, every start-up at most 1.2x the hello world (worst $worst): $(goal "$worst" 1.2)"
+
+echo
+# The web pages' figures, where the web preset's site is built (bench/web.js).
+if [ -f "$root/build/web/site/xornet.html" ] && command -v node > /dev/null; then
+  node "$root/bench/web.js" "$root/build/web/site" "$build" "$soft" || echo "bench/web.js failed"
+else
+  echo "== the web pages: no site in build/web/site (the web preset), left out"
+fi
 
 echo
 if ! command -v valgrind > /dev/null; then
