@@ -130,13 +130,10 @@ void format_pass_line(benchmark::State& state) {
   std::size_t i = 0;
   char line[1024];
   for (auto _ : state) {
-    const common::print_arg args[] = {
-        common::print_arg(static_cast<int>(i & 32767)), common::print_arg(0), common::print_arg(1),
-        common::print_arg(values[i & 1023]), common::print_arg(values[(i + 1) & 1023])};
-    char* end = common::write_formatted(line,
-                                        common::print_format<int, int, int, double, double>(
-                                            "i=%d input= %d %d output=%10.5f  mse=%10.5f\n"),
-                                        args);
+    constexpr common::print_format<int, int, int, double, double> pass_line =
+        "i=%d input= %d %d output=%10.5f  mse=%10.5f\n";
+    char* end = pass_line.write(line, static_cast<int>(i & 32767), 0, 1, values[i & 1023],
+                                values[(i + 1) & 1023]);
     benchmark::DoNotOptimize(end);
     benchmark::DoNotOptimize(line);
     i++;

@@ -3,10 +3,10 @@
 """Wall-clock times of commands that are run in turn, round after round, so that every
 command meets the same state of the machine; one round is run first and not counted.
 
-    interleave.py ROUNDS INPUT OUTPUT -- [NAME=VALUE...] COMMAND... [-- ...]
+    interleave.py ROUNDS INPUT OUTPUT -- [<FILE] [NAME=VALUE...] COMMAND... [-- ...]
 
-Each command reads INPUT and writes OUTPUT (truncated before each run, outside the time);
-standard error is dropped.  Prints one line per command: the median, the minimum and the
+Each command reads INPUT, or FILE where it begins with <FILE, and writes OUTPUT (truncated
+before each run, outside the time); standard error is dropped.  Prints one line per command: the median, the minimum and the
 maximum time in seconds."""
 import os
 import statistics
@@ -25,13 +25,15 @@ def split_commands(words):
     return commands
 
 
-def prepared(words):
+def prepared(words, input_path):
+    if words and words[0].startswith("<"):
+        input_path, words = words[0][1:], words[1:]
     env = dict(os.environ)
     while words and "=" in words[0] and not words[0].startswith("/"):
         name, value = words[0].split("=", 1)
         env[name] = value
         words = words[1:]
-    return words, env
+    return words, env, input_path
 
 
 def one_run(argv, env, input_path, output_path, devnull):
@@ -49,12 +51,12 @@ def one_run(argv, env, input_path, output_path, devnull):
 
 def main():
     rounds, input_path, output_path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    commands = [prepared(c) for c in split_commands(sys.argv[4:])]
+    commands = [prepared(c, input_path) for c in split_commands(sys.argv[4:])]
     devnull = os.open(os.devnull, os.O_WRONLY)
     times = [[] for _ in commands]
     for r in range(rounds + 1):
-        for k, (argv, env) in enumerate(commands):
-            t = one_run(argv, env, input_path, output_path, devnull)
+        for k, (argv, env, command_input) in enumerate(commands):
+            t = one_run(argv, env, command_input, output_path, devnull)
             if r > 0:
                 times[k].append(t)
     for t in times:

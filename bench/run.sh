@@ -14,9 +14,15 @@
 #     function).
 #  2. The longest run of each program, output redirected to a file, beside its floor: the
 #     same bytes, built into a C program, written from memory with 8 KiB write(2) calls.
-#  3. Start-up: each program on an empty input beside a C hello world.
-#  4. Under callgrind, where valgrind is installed: the instructions of xornet's and
-#     recallnet's longest runs, in the x87 build and the software-format build.
+#  3. Start-up: each program on an empty input, which asks for no computation, beside a C
+#     hello world.
+#  4. The web pages' figures, where the site is built: bench/web.js.
+#  5. Where valgrind is installed, xornet's long runs ("0 32767" and "1 32767") and
+#     recallnet's longest run, in the x87 build, the software-format build and beside their
+#     floors (xornet's run re-stated plainly, bench/xornet_floor.cpp, and the bytes of each
+#     run written from memory): the instructions (callgrind) and the time of the whole
+#     process, and the run's marginal cost, the run less the same program on an input that
+#     does no work, in instructions and in interleaved time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 absolute() { [[ "$1" = /* ]] && echo "$1" || echo "$root/$1"; }
@@ -123,6 +129,14 @@ done < "$build/programs.txt"
 echo "  goal, every start-up at most 1.2x the hello world (worst $worst): $(goal "$worst" 1.2)"
 
 echo
+# The web pages' figures, where the web preset's site is built (bench/web.js).
+if [ -f "$root/build/web/site/xornet.html" ] && command -v node > /dev/null; then
+  node "$root/bench/web.js" "$root/build/web/site" "$build" "$soft" || echo "bench/web.js failed"
+else
+  echo "== the web pages: no site in build/web/site (the web preset), left out"
+fi
+
+echo
 if ! command -v valgrind > /dev/null; then
   echo "== instructions: valgrind is not installed, left out"
   exit 0
@@ -136,24 +150,75 @@ instructions() {
     < "$input" 2>&1 > /dev/null) || true  # recallnet ends at its bound with status 2
   awk '/Collected :/ { print $NF }' <<< "$report"
 }
-echo "== instructions of the longest runs (callgrind)"
-printf '%-10s %14s %14s %14s %10s\n' program floor x87 software software/x87
-for name in xornet recallnet; do
-  path="$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' "$build/programs.txt")"
-  [ -n "$path" ] || continue
-  floor=$(instructions /dev/null "$work/$name.floor")
-  x87=$(instructions "$work/$name.in" "$path")
-  sw="-" r="-"
-  if [ -x "$soft/$name/$name" ]; then
-    sw=$(instructions "$work/$name.in" "$soft/$name/$name")
-    r=$(ratio "$sw" "$x87")
-  fi
-  printf '%-10s %14s %14s %14s %10s\n' "$name" "$floor" "$x87" "$sw" "$r"
-  if [ "$name" = xornet ]; then
-    if [ "$r" = - ]; then
-      echo "  goal, the software format at most 3x the x87 build: no software-format build at $soft"
-    else
-      echo "  goal, the software format at most 3x the x87 build's instructions: $(goal "$r" 3)"
-    fi
-  fi
+millions() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1e6 }'; }
+
+# The runs, each beside the same program on an input that does no work: xornet's 32767
+# passes with a correction factor of 0 (no weight moves) and of 1, against "1 0" (its
+# answers read, its weights drawn and printed, no pass); recallnet's run to its bound
+# against an empty input (three updates).  The floor of a run's bytes is set beside the
+# floor of the no-work run's bytes.  Each figure names its input.
+bytes_floor() {  # program, input name: the floor of the bytes of that run
+  env "${clock[@]}" "$build/$1/$1" < "$work/$1.$2" > "$work/$1.$2.out" 2> /dev/null || true
+  "$cc" -O2 -DBYTES_FILE="\"$work/$1.$2.out\"" "$root/bench/floor.c" -o "$work/$1.$2.floor"
+}
+printf '0\n32767\n' > "$work/xornet.0"
+printf '1\n32767\n' > "$work/xornet.1"
+printf '1\n0\n' > "$work/xornet.none"
+cp "$work/recallnet.in" "$work/recallnet.longest"
+: > "$work/recallnet.none"
+for run in xornet.0 xornet.1 xornet.none recallnet.longest recallnet.none; do
+  bytes_floor "${run%%.*}" "${run#*.}"
 done
+
+echo "== instructions (callgrind) and times of the long runs: the whole process, and the"
+echo "   run's marginal cost, the run less the same program on an input that does no work"
+echo "   (xornet \"1 0\", recallnet an empty input); times in ms, medians of 9 interleaved"
+echo "   rounds of the run and its no-work run"
+printf '%-10s %-12s %-17s %12s %12s %9s %9s\n' program input build instructions marginal time marginal
+declare -A whole marginal
+row() {  # program, input name, build name, the run's command [-- the no-work run's command]
+  local program=$1 input=$2 name=$3
+  shift 3
+  local run=() none=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do run+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  none=("$@")
+  [ ${#none[@]} -gt 0 ] || none=("${run[@]}")
+  local run_input="$work/$program.$input" none_input="$work/$program.none"
+  local all empty t key="$program.$input.$name"
+  all=$(instructions "$run_input" "${run[@]}")
+  empty=$(instructions "$none_input" "${none[@]}")
+  t=($(interleave 9 "$run_input" "$work/out" -- "${clock[@]}" "${run[@]}" \
+    -- "<$none_input" "${clock[@]}" "${none[@]}"))
+  whole[$key]=$all
+  marginal[$key]=$((all - empty))
+  local label="to its bound"
+  [ "$program" = recallnet ] || label=$(tr '\n' ' ' < "$run_input" | sed 's/ $//')
+  printf '%-10s %-12s %-17s %12s %12s %9.2f %9.2f\n' "$program" "$label" "$name" "$(millions "$all")" \
+    "$(millions $((all - empty)))" "$(awk -v t="${t[0]}" 'BEGIN { print t * 1e3 }')" \
+    "$(awk -v a="${t[0]}" -v b="${t[3]}" 'BEGIN { print (a - b) * 1e3 }')"
+}
+for input in 0 1; do
+  row xornet "$input" x87 "$build/xornet/xornet"
+  if [ -x "$soft/xornet/xornet" ]; then row xornet "$input" software "$soft/xornet/xornet"; fi
+  if [ -x "$build/bench/xornet_floor" ]; then
+    row xornet "$input" "floor, re-stated" "$build/bench/xornet_floor"
+  fi
+  row xornet "$input" "floor, its bytes" "$work/xornet.$input.floor" -- "$work/xornet.none.floor"
+done
+row recallnet longest x87 "$build/recallnet/recallnet"
+if [ -x "$soft/recallnet/recallnet" ]; then
+  row recallnet longest software "$soft/recallnet/recallnet"
+fi
+row recallnet longest "floor, its bytes" "$work/recallnet.longest.floor" \
+  -- "$work/recallnet.none.floor"
+echo "  goal, xornet \"1 32767\" at most 26 M instructions in the x87 build" \
+  "($(millions "${whole[xornet.1.x87]}")): $(goal "${whole[xornet.1.x87]}" 26000000)"
+if [ -n "${marginal[xornet.1.software]:-}" ]; then
+  r=$(ratio "${whole[xornet.0.software]}" "${whole[xornet.0.x87]}")
+  echo "  goal, the software format at most 3x the x87 build's instructions on \"0 32767\"" \
+    "(${r}x; \"1 32767\" $(ratio "${whole[xornet.1.software]}" "${whole[xornet.1.x87]}")x):" \
+    "$(goal "$r" 3)"
+else
+  echo "  goal, the software format at most 3x the x87 build: no software-format build at $soft"
+fi

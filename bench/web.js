@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Figures of the web pages; nothing here passes or fails on a figure.
 //
-//   node bench/web.js [SITE_DIR] [NATIVE_BUILD_DIR]   (default build/web/site, build/release)
+//   node bench/web.js [SITE_DIR] [NATIVE_BUILD_DIR] [SOFT_BUILD_DIR]
+//                     (default build/web/site, build/release, build/soft)
 //
 // 1. From the start of loading xornet's page to the last line of its 32767-pass run on
 //    the screen, in headless Chromium (the run typed by the URL; goal: under 3 s).
-// 2. The same run's compute time: the WebAssembly module under node against the native
-//    program (and against build/soft's, which computes the extended format in software
-//    as the module does, when it is there), standard output to /dev/null, best of three.
+// 2. What the long runs of xornet and recallnet cost in the WebAssembly module under node
+//    beside the native programs, the x87 build's and the software format's (the module
+//    computes the extended format in software as that one does): each run less the same
+//    program on an input that does no work, the medians of interleaved rounds (every
+//    command in turn, each round), output to /dev/null, the clock fixed as the tests fix
+//    it.  The module's run is timed in node's process, from loading the module to the end
+//    of the run, and node's whole process beside it; the native programs' whole process.
 // 3. What each program page transfers, compressed with gzip: the page and every script
 //    and style sheet it loads (goal: under 300 KB).
 'use strict';
@@ -15,16 +20,18 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
-// The nine programs and Debian's chromium headless, as the tests take them.
-const { programs, launch, until } = require('../tests/web/support.js');
+const { spawnSync } = require('child_process');
 
 const root = path.resolve(__dirname, '..');
-const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
-const native = path.resolve(process.argv[3] || path.join(root, 'build/release'));
-const answers = '1\n32767\n';
+const [site, native, soft] = ['build/web/site', 'build/release', 'build/soft'].map((dir, k) =>
+  path.resolve(process.argv[2 + k] || path.join(root, dir)),
+);
+const rounds = 9;
 
 async function pageLoad() {
+  // Debian's chromium headless, as the tests start it.
+  const { launch, until } = require('../tests/web/support.js');
+  const answers = '1\n32767\n';
   const b = await launch('chromium');
   try {
     const page = await b.browser.newPage();
@@ -52,14 +59,111 @@ async function pageLoad() {
   }
 }
 
-function bestTime(command, args, env) {
-  let best = Infinity;
-  for (let i = 0; i < 3; i++) {
-    const start = process.hrtime.bigint();
-    execFileSync(command, args, { input: answers, stdio: ['pipe', 'ignore', 'inherit'], env });
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+// The long runs, each with an input of the same program that does no work.
+const recallPatterns =
+  '0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 1 1 1 0 0 1 0\n';
+const runs = [
+  {
+    program: 'xornet',
+    what: 'xornet, factor 1, 32767 passes ("1 32767") less no pass ("1 0")',
+    input: '1\n32767\n',
+    none: '1\n0\n',
+  },
+  {
+    // Entries so large that no state is stable: the run stops at its bound of 62730
+    // updates; with an empty input every pattern is 0, stable after three updates.
+    program: 'recallnet',
+    what: 'recallnet, 62730 updates to its bound less an empty input (three updates)',
+    input: recallPatterns,
+    none: '',
+  },
+];
+
+// The milliseconds of a command's whole process, and of its own timing where it gives one
+// on descriptor 3.
+function timed(command, args, env, input) {
+  const start = process.hrtime.bigint();
+  const r = spawnSync(command, args, { input, env, stdio: ['pipe', 'ignore', 'ignore', 'pipe'] });
+  const whole = Number(process.hrtime.bigint() - start) / 1e6;
+  if (r.error) throw r.error;
+  const own = r.output[3] && r.output[3].length ? Number(r.output[3].toString()) : null;
+  return { whole, own };
+}
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+}
+
+// Each side of a run (the module, the native builds) on both inputs, in turn, round after
+// round; one round first that is not counted.  The medians of each, in milliseconds.
+function marginalCosts(run) {
+  const clockLib = path.join(native, 'tests', 'libfakeclock.so');
+  const nativeEnv = { ...process.env, FAKE_CLOCK: '1', LD_PRELOAD: clockLib };
+  const sides = [
+    {
+      name: 'WebAssembly under node, the run',
+      command: process.execPath,
+      args: [__filename, '--timed-run', path.join(site, '..', run.program, run.program + '.js')],
+      env: process.env,
+      own: true,
+    },
+    { name: 'native, software format', build: soft },
+    { name: 'native, x87', build: native },
+  ]
+    .map((s) => (s.build ? { ...s, command: path.join(s.build, run.program, run.program) } : s))
+    .filter((s) => fs.existsSync(s.command) && (s.own || fs.existsSync(clockLib)));
+  // For each side, on each input: the times of the whole process, and the module's own.
+  const times = sides.map(() => ({ whole: { input: [], none: [] }, own: { input: [], none: [] } }));
+  for (let round = 0; round <= rounds; round++) {
+    sides.forEach((s, k) => {
+      for (const which of ['input', 'none']) {
+        const t = timed(s.command, s.args || [], s.env || nativeEnv, run[which]);
+        if (round === 0) continue;
+        times[k].whole[which].push(t.whole);
+        if (s.own) times[k].own[which].push(t.own);
+      }
+    });
   }
-  return best;
+  const medians = (list) => ({ run: median(list.input), none: median(list.none) });
+  const figures = [];
+  sides.forEach((s, k) => {
+    figures.push({ name: s.name, ...medians(s.own ? times[k].own : times[k].whole) });
+    if (s.own) figures.push({ name: "  node's whole process", ...medians(times[k].whole) });
+  });
+  return figures;
+}
+
+function reportMarginal(run) {
+  const row = (name, ...values) =>
+    console.log('    ' + name.padEnd(36) + values.map((v) => v.padStart(9)).join(''));
+  console.log('  ' + run.what + ':');
+  row('', 'run', 'no work', 'marginal');
+  const marginal = {};
+  for (const f of marginalCosts(run)) {
+    marginal[f.name] = f.run - f.none;
+    row(f.name, f.run.toFixed(1), f.none.toFixed(1), (f.run - f.none).toFixed(1));
+  }
+  for (const [wasm, label] of [
+    ['WebAssembly under node, the run', 'the run'],
+    ["  node's whole process", "node's whole process"],
+  ]) {
+    for (const [peer, goal] of [
+      ['native, software format', 2],
+      ['native, x87', 5],
+    ]) {
+      if (marginal[wasm] === undefined || marginal[peer] === undefined) continue;
+      const ratio = marginal[wasm] / marginal[peer];
+      console.log(
+        '    %s over %s: %sx (goal: at most %dx, %s)',
+        label,
+        peer,
+        ratio.toFixed(2),
+        goal,
+        ratio <= goal ? 'met' : 'not met',
+      );
+    }
+  }
 }
 
 function pageWeight(program) {
@@ -85,50 +189,33 @@ async function main() {
   } catch (e) {
     console.log('  page load: no figure (%s)', e.message.split('\n')[0]);
   }
-  // The timed runs set the clock stand-in themselves rather than through the tests'
-  // launcher (tests/support/with_clock), so that no shell's start is timed with them; the
-  // module is the build's, beside the site, run by the tests' runner, which gives it that
-  // clock.
-  const env = { ...process.env, FAKE_CLOCK: '1' };
-  const runner = path.join(root, 'tests', 'web', 'run_module.js');
-  const module = path.join(site, '..', 'xornet', 'xornet.js');
-  const wasm = bestTime(process.execPath, [runner, module], env);
-  const program = path.join(native, 'xornet', 'xornet');
-  if (fs.existsSync(program)) {
-    const nativeTime = bestTime(program, [], {
-      ...env,
-      LD_PRELOAD: path.join(native, 'tests', 'libfakeclock.so'),
-    });
-    const startup = bestTime(process.execPath, ['-e', '0'], env);
-    console.log(
-      '  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms ' +
-        '(node itself starts in %s ms), native %s ms (%sx)',
-      wasm.toFixed(0),
-      startup.toFixed(0),
-      nativeTime.toFixed(0),
-      (wasm / nativeTime).toFixed(2),
-    );
-  } else {
-    console.log(
-      '  xornet, 32767 passes, output to /dev/null: WebAssembly under node %s ms (no native build at %s)',
-      wasm.toFixed(0),
-      native,
-    );
-  }
-  // Beside it the native build that computes the extended format in software too, if built.
-  const soft = path.join(root, 'build', 'soft', 'xornet', 'xornet');
-  const clockLib = path.join(native, 'tests', 'libfakeclock.so');
-  if (fs.existsSync(soft) && fs.existsSync(clockLib))
-    console.log(
-      '  the same run of the native build with the extended format in software: %s ms',
-      bestTime(soft, [], { ...env, LD_PRELOAD: clockLib }).toFixed(0),
-    );
+  console.log(
+    '  the long runs, output to /dev/null (ms: medians of %d interleaved rounds; marginal: ' +
+      'the run less no work)',
+    rounds,
+  );
+  for (const run of runs) reportMarginal(run);
   console.log('  transfer size of each page, gzip-compressed (goal: under 300 KB):');
-  for (const p of programs)
+  for (const p of require('../tests/web/support.js').programs)
     console.log('    %s %s KB', p.padEnd(10), (pageWeight(p) / 1024).toFixed(1));
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+// Run as `node bench/web.js --timed-run MODULE`: the module's run on standard input and
+// output with the clock at 1, and on descriptor 3 the milliseconds from loading the module
+// to the end of the run.
+function timedRun(module) {
+  const start = process.hrtime.bigint();
+  process.on('exit', () => {
+    fs.writeSync(3, String(Number(process.hrtime.bigint() - start) / 1e6) + '\n');
+  });
+  require(path.resolve(module))({ clock: () => 1, arguments: [] });
+}
+
+if (process.argv[2] === '--timed-run') {
+  timedRun(process.argv[3]);
+} else {
+  main().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Writes the facts of one program (common/start.h) from its manual page: its name, the
-# page's one-line description (the .Nd line) and the suite's version.  The build runs it
-# again whenever the page changes.
+# page's one-line description (the .Nd line), the suite's version, and whether the program
+# clears the screen first (true or false, from its build file).  The build runs it again
+# whenever the page changes.
 #
-#   cmake -DPROGRAM=name -DPAGE=page.1 -DVERSION="suite version" -DOUTPUT=facts.cpp
-#         -P program_facts.cmake
+#   cmake -DPROGRAM=name -DPAGE=page.1 -DVERSION="suite version" -DCLEARS_SCREEN=true|false
+#         -DOUTPUT=facts.cpp -P program_facts.cmake
 file(STRINGS ${PAGE} summary REGEX "^\\.Nd ")
 list(LENGTH summary lines)
 if(NOT lines EQUAL 1)
@@ -22,6 +23,7 @@ const common::program_facts common::this_program = {
     \"${PROGRAM}\",
     \"${summary}\",
     \"${VERSION}\",
+    ${CLEARS_SCREEN},
 };
 ")
 file(WRITE ${OUTPUT} "${text}")

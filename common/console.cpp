@@ -2,7 +2,9 @@
 #include "common/console.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "common/keys.h"
 #include "common/numread.h"
@@ -30,19 +32,86 @@ void append(const char* text, std::size_t length) {
   }
 }
 
-// Formatted text on its way into what standard output holds.
-class standard_output_text final : public text_out {
- public:
-  void write(const char* text, std::size_t length) override { append(text, length); }
-};
+// ---- A report that waits for the clearing ---------------------------------------------
+
+// What report_after_clearing holds until the screen is cleared.
+std::string& waiting_report() {
+  static std::string text;
+  return text;
+}
+
+void write_waiting_report() {
+  std::string& text = waiting_report();
+  if (text.empty()) return;
+  write_error(text.c_str());
+  text.clear();
+}
 
 // ---- Standard input --------------------------------------------------------------------
 
 // What standard input has given and the reads have not yet taken.
 char line_buffer[4096];
 
+// Text that standard input has given as UTF-16 and that is not yet in the line buffer.
+char utf16_buffer[4096];
+
+// The byte-order marks that the first read looks for.
+constexpr char utf8_mark[] = "\xef\xbb\xbf";
+constexpr char utf16_little_endian_mark[] = "\xff\xfe";
+constexpr char utf16_big_endian_mark[] = "\xfe\xff";
+
+// True when the `length` bytes begin with the mark.
+template <std::size_t N>
+bool starts_with(const char* bytes, std::size_t length, const char (&mark)[N]) {
+  return length >= N - 1 && std::memcmp(bytes, mark, N - 1) == 0;
+}
+
+// True when the `length` bytes are fewer than the mark has and its first ones: more bytes
+// may make them the mark.
+template <std::size_t N>
+bool could_become(const char* bytes, std::size_t length, const char (&mark)[N]) {
+  return length < N - 1 && std::memcmp(bytes, mark, length) == 0;
+}
+
+// The UTF-8 bytes of the character `code` at `out`; returns their count.
+std::size_t put_utf8(char* out, std::uint32_t code) {
+  auto byte = [](std::uint32_t b) { return static_cast<char>(b); };
+  if (code < 0x80) {
+    out[0] = byte(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = byte(0xc0 | code >> 6);
+    out[1] = byte(0x80 | (code & 0x3f));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = byte(0xe0 | code >> 12);
+    out[1] = byte(0x80 | (code >> 6 & 0x3f));
+    out[2] = byte(0x80 | (code & 0x3f));
+    return 3;
+  }
+  out[0] = byte(0xf0 | code >> 18);
+  out[1] = byte(0x80 | (code >> 12 & 0x3f));
+  out[2] = byte(0x80 | (code >> 6 & 0x3f));
+  out[3] = byte(0x80 | (code & 0x3f));
+  return 4;
+}
+
+// The character that stands for a piece of UTF-16 that is no character: a surrogate
+// without its other half, or a last byte without its pair.  Like any letter, it stops a
+// number.
+constexpr std::uint32_t replacement = 0xfffd;
+
 // The line buffer of standard input, shared by the number reads and, when standard input
 // is not a terminal, the key reads.  The end of input, once met, stays.
+//
+// A byte-order mark at the very start of the input is no entry.  EF BB BF, as editors may
+// put before UTF-8 text, is skipped.  FF FE or FE FF, as Windows tools write before
+// UTF-16 text (little- or big-endian), says that the input is UTF-16, and from then on
+// each of its characters is taken as its UTF-8 bytes, so that the number reader sees the
+// same bytes as in the same text saved as UTF-8.  Anywhere else those bytes are read as
+// any other bytes are, and input without a mark as it comes.
 class standard_input final : public byte_input {
  public:
   int peek() override {
@@ -58,34 +127,101 @@ class standard_input final : public byte_input {
  private:
   bool refill() {
     if (ended_) return false;
+    write_waiting_report();
     leave_key_mode();  // a number read takes a line of the terminal's own line input
     do {
-      length_ = read_input(line_buffer, sizeof line_buffer);
       next_ = 0;
-      if (!started_) skip_byte_order_mark();
+      length_ = utf16_ ? read_utf16() : read_input(line_buffer, sizeof line_buffer);
+      if (!started_) read_byte_order_mark();
     } while (length_ > 0 && next_ == length_);  // the mark alone: read on
     ended_ = length_ == 0;
     return !ended_;
   }
 
-  // A byte-order mark (EF BB BF, as editors may put before UTF-8 text) at the very start
-  // of the input is no entry: the first read skips it.  Anywhere else it is read as any
-  // other bytes are.
-  void skip_byte_order_mark() {
-    static constexpr char mark[] = "\xef\xbb\xbf";
+  // At the first read: reads on while what came may be the start of a mark, then takes
+  // the mark that the input begins with, if any.
+  void read_byte_order_mark() {
     started_ = true;
-    while (length_ > 0 && length_ < 3 && std::memcmp(line_buffer, mark, length_) == 0) {
+    while (length_ > 0 && (could_become(line_buffer, length_, utf8_mark) ||
+                           could_become(line_buffer, length_, utf16_little_endian_mark) ||
+                           could_become(line_buffer, length_, utf16_big_endian_mark))) {
       std::size_t more = read_input(line_buffer + length_, sizeof line_buffer - length_);
       if (more == 0) break;
       length_ += more;
     }
-    if (length_ >= 3 && std::memcmp(line_buffer, mark, 3) == 0) next_ = 3;
+    if (starts_with(line_buffer, length_, utf8_mark)) {
+      next_ = 3;
+    } else if (starts_with(line_buffer, length_, utf16_little_endian_mark) ||
+               starts_with(line_buffer, length_, utf16_big_endian_mark)) {
+      utf16_ = true;
+      big_endian_ = line_buffer[0] == '\xfe';
+      utf16_length_ = length_ - 2;
+      std::memcpy(utf16_buffer, line_buffer + 2, utf16_length_);
+      length_ = read_utf16();
+    }
+  }
+
+  // The next UTF-16 text as UTF-8 bytes in the line buffer, at least one byte, reading
+  // more where what has come holds no whole character yet; 0 at the end of input.
+  std::size_t read_utf16() {
+    for (;;) {
+      std::size_t length = decode_utf16();
+      if (length > 0 || utf16_ended_) return length;
+      std::size_t more =
+          read_input(utf16_buffer + utf16_length_, sizeof utf16_buffer - utf16_length_);
+      utf16_length_ += more;
+      if (more == 0) {
+        // What is left is no character: a last byte, a surrogate without its other half.
+        utf16_ended_ = true;
+        if (utf16_length_ > 0) length += put_utf8(line_buffer + length, replacement);
+        if (high_surrogate_ != 0) length += put_utf8(line_buffer + length, replacement);
+        utf16_length_ = 0;
+        high_surrogate_ = 0;
+        return length;
+      }
+    }
+  }
+
+  // Decodes the whole code units of the UTF-16 buffer into the line buffer, as far as it
+  // has room, and keeps the rest (a last byte, or what found no room) for the next time;
+  // returns the count of bytes in the line buffer.
+  std::size_t decode_utf16() {
+    std::size_t length = 0, taken = 0;
+    // The most that one code unit writes: the character that stands for a first half
+    // without its second (3 bytes), then the unit's own (3).
+    constexpr std::size_t most_for_a_unit = 6;
+    while (utf16_length_ - taken >= 2 && sizeof line_buffer - length >= most_for_a_unit) {
+      auto first = static_cast<unsigned char>(utf16_buffer[taken]);
+      auto second = static_cast<unsigned char>(utf16_buffer[taken + 1]);
+      taken += 2;
+      std::uint32_t unit = big_endian_ ? first << 8 | second : second << 8 | first;
+      bool high = unit >= 0xd800 && unit <= 0xdbff, low = unit >= 0xdc00 && unit <= 0xdfff;
+      if (high_surrogate_ != 0 && low) {
+        std::uint32_t code = 0x10000 + ((high_surrogate_ - 0xd800) << 10) + (unit - 0xdc00);
+        length += put_utf8(line_buffer + length, code);
+        high_surrogate_ = 0;
+        continue;
+      }
+      if (high_surrogate_ != 0) length += put_utf8(line_buffer + length, replacement);
+      high_surrogate_ = high ? unit : 0;
+      if (!high) length += put_utf8(line_buffer + length, low ? replacement : unit);
+    }
+    utf16_length_ -= taken;
+    std::memmove(utf16_buffer, utf16_buffer + taken, utf16_length_);
+    return length;
   }
 
   std::size_t next_ = 0;
   std::size_t length_ = 0;
   bool started_ = false;
   bool ended_ = false;
+  // UTF-16 input: its byte order, the bytes in utf16_buffer, a high surrogate that waits
+  // for its low half, and whether the input has ended.
+  bool utf16_ = false;
+  bool big_endian_ = false;
+  std::size_t utf16_length_ = 0;
+  std::uint32_t high_surrogate_ = 0;
+  bool utf16_ended_ = false;
 };
 
 // Made when the program is built: nothing of it runs before main.
@@ -111,28 +247,17 @@ void report_error(const char* line) {
   end_output();
 }
 
+void report_after_clearing(const char* text) {
+  if (output_is_terminal())
+    waiting_report() += text;
+  else
+    write_error(text);
+}
+
 void puts(const char* text) {
   begin_output();
   append(text, std::strlen(text));
   append("\n", 1);
-  end_output();
-}
-
-char* begin_printf(std::size_t length) {
-  if (length > output_room_size) return nullptr;
-  begin_output();
-  return output_room();
-}
-
-void end_printf(char* end) {
-  output_added(end);
-  end_output();
-}
-
-void print(const char* format_text, const print_arg* values, std::size_t count) {
-  begin_output();
-  standard_output_text out;
-  format(out, format_text, values, count);
   end_output();
 }
 
@@ -171,6 +296,7 @@ int getch() {
     return code;
   }
   if (!input_is_terminal()) return key_from_input();
+  write_waiting_report();
   enter_key_mode();
   terminal_bytes bytes;
   key k = decoder.read(bytes);
@@ -185,6 +311,7 @@ void clrscr() {
     append("\033[H\033[2J", 7);
     end_output();
   }
+  write_waiting_report();
 }
 
 }  // namespace common

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "common/format.h"
+#include "common/terminal.h"
 
 namespace common {
 
@@ -22,76 +24,38 @@ void puts(const char* text);
 
 // The format of a printf call, checked against the types of its values and split at its
 // conversions when the program is built: "%d" takes an integer, "%f" and "%W.Pf" a float
-// or a double.
+// or a double.  Its longest text fits the room that standard output always has.
 template <class... Values>
 class print_format {
  public:
   template <std::size_t N>
-  consteval print_format(const char (&text)[N]) : text_(text) {
-    constexpr char kinds[] = {kind_of<Values>()..., '\0'};
-    if (!conversions_match(text, kinds))
-      throw "the conversions of the format do not match its values";
-    split_ = split<sizeof...(Values)>(text);
+  consteval print_format(const char (&text)[N])
+      : text_(text), pieces_(split<sizeof...(Values)>(text, kinds)) {
+    if (pieces_.error != nullptr) throw pieces_.error;
+    if (pieces_.longest > output_room_size)
+      throw "the longest text of the format does not fit one block of standard output";
   }
-  const char* text() const { return text_; }
-  const split_format<sizeof...(Values)>& pieces() const { return split_; }
+
+  // Writes the format with each conversion replaced by the next value into `out`, room
+  // for its longest text; returns the end of what it wrote.
+  [[gnu::always_inline]] char* write(char* out, Values... values) const {
+    return write_formatted(out, text_, pieces_, std::index_sequence_for<Values...>{}, values...);
+  }
 
  private:
-  template <class T>
-  static consteval char kind_of() {
-    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-      return 'f';
-    } else {
-      static_assert(std::is_integral_v<T>, "printf takes integers, floats and doubles only");
-      return 'd';
-    }
-  }
-
+  static constexpr char kinds[] = {kind_of<Values>()..., '\0'};
   const char* text_;
-  split_format<sizeof...(Values)> split_;
+  split_format<sizeof...(Values)> pieces_;
 };
-
-// Begins the output call of a printf whose text is at most `length` bytes long and returns
-// the room for it behind what standard output holds; null when the text may be longer than
-// the room that is always there.
-char* begin_printf(std::size_t length);
-// Ends the call, whose text was written into the room up to `end`.
-void end_printf(char* end);
-
-// Writes the format with each conversion replaced by the next value, piece by piece: for a
-// call that one block cannot hold.
-void print(const char* format, const print_arg* values, std::size_t count);
-
-// Writes the format with each conversion replaced by the next of `args` into `out`, which
-// has room for the format's longest text; returns the end of what it wrote.  Built into
-// each call, with the pieces of its own format.
-template <class... Values>
-[[gnu::always_inline]] inline char* write_formatted(char* out,
-                                                    const print_format<Values...>& format,
-                                                    const print_arg* args) {
-  const auto& pieces = format.pieces();
-  constexpr std::size_t count = sizeof...(Values);
-  for (std::size_t k = 0; k < count; k++) {
-    copy_text(out, format.text() + pieces.literals[k].start, pieces.literals[k].length);
-    out += pieces.literals[k].length;
-    out += format_field(out, pieces.conversions[k], args[k]);
-  }
-  const text_run& last = pieces.literals[count];
-  copy_text(out, format.text() + last.start, last.length);
-  return out + last.length;
-}
 
 // Writes the format with each conversion replaced by the next value.
 template <class... Values>
 [[gnu::always_inline]] inline void printf(print_format<std::type_identity_t<Values>...> format,
                                           Values... values) {
-  const print_arg args[] = {print_arg(values)..., print_arg(0)};
-  char* out = begin_printf(format.pieces().longest);
-  if (out == nullptr) {
-    print(format.text(), args, sizeof...(Values));
-    return;
-  }
-  end_printf(write_formatted(out, format, args));
+  // One output call: the text goes straight into the room behind what standard output holds.
+  begin_output();
+  output_added(format.write(output_room(), values...));
+  end_output();
 }
 
 // The stream argument of fputc: output goes to standard output only.
@@ -129,6 +93,11 @@ void clrscr();
 // Writes out what standard output holds, then the line on standard error, so that a report
 // follows everything the run wrote before it.
 void report_error(const char* line);
+
+// Writes the text on standard error just after the next clearing of the screen, which would
+// otherwise wipe it at once; at once when standard output is not a terminal, where nothing
+// is cleared.  A read that comes before any clearing writes it before it waits.
+void report_after_clearing(const char* text);
 
 }  // namespace common
 

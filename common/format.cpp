@@ -13,26 +13,9 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr std::uint64_t power_of_ten[20] = {1ull,
-                                            10ull,
-                                            100ull,
-                                            1000ull,
-                                            10000ull,
-                                            100000ull,
-                                            1000000ull,
-                                            10000000ull,
-                                            100000000ull,
-                                            1000000000ull,
-                                            10000000000ull,
-                                            100000000000ull,
-                                            1000000000000ull,
-                                            10000000000000ull,
-                                            100000000000000ull,
-                                            1000000000000000ull,
-                                            10000000000000000ull,
-                                            100000000000000000ull,
-                                            1000000000000000000ull,
-                                            10000000000000000000ull};
+// Room for the longest text of a real at any precision: a sign, 309 integer digits, the
+// point and 99 decimals.
+constexpr std::size_t longest_text = 512;
 
 // A nonnegative integer of up to 1536 bits, for the values whose scaled form does not
 // fit 128 bits: large doubles, and precisions above 19.
@@ -114,12 +97,6 @@ class big {
   int size_ = 0;
 };
 
-// The two digits of each number from 0 to 99.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Writes the decimal digits of w so that they end just before `end`; returns where they
 // start.  Zero is one digit.
 char* digits_before(char* end, std::uint64_t w) {
@@ -135,19 +112,6 @@ char* digits_before(char* end, std::uint64_t w) {
   } else {
     *--end = static_cast<char>('0' + w);
   }
-  return end;
-}
-
-// Writes w, which is below 10^count, in `count` decimal digits, zeros in front, two at a
-// time, so that they end just before `end`; returns where they start.
-char* digits_before(char* end, std::uint32_t w, int count) {
-  for (; count >= 2; count -= 2) {
-    std::size_t pair = w % 100 * 2;
-    w /= 100;
-    end -= 2;
-    std::memcpy(end, digit_pairs + pair, 2);
-  }
-  if (count > 0) *--end = static_cast<char>('0' + w);
   return end;
 }
 
@@ -198,25 +162,13 @@ char* scaled_digits_before(char* end, std::uint64_t mantissa, int power, int pre
   return digits_before(end, scaled);
 }
 
-// Writes the blanks that a text of `length` bytes needs in front of it to fill `width`
-// columns at the start of field; returns their number.
-std::size_t blanks_before(char* field, std::size_t length, int width) {
-  std::size_t blanks = length < std::size_t(width) ? width - length : 0;
-  // Sixteen blanks at once, the text over those past the padding.
-  if (blanks > 16)
-    std::memset(field, ' ', blanks);
-  else
-    std::memset(field, ' ', 16);
-  return blanks;
-}
-
-// Copies the text from `start` to `end` into field behind enough blanks to fill `width`
-// columns.
-std::size_t pad(char* field, const char* start, const char* end, int width) {
-  std::size_t length = static_cast<std::size_t>(end - start);
-  std::size_t blanks = blanks_before(field, length, width);
-  copy_text(field + blanks, start, length);
-  return blanks + length;
+// Copies the text from `start` to `end` into `out` behind enough blanks to fill `width`
+// columns; returns the end of the field.
+char* pad(char* out, const char* start, const char* end, int width) {
+  auto length = static_cast<std::size_t>(end - start);
+  char* field_end = blanks_before(out, length, width);
+  copy_text(field_end - length, start, length);
+  return field_end;
 }
 
 // A double split into its fields: for a finite value, value = -1^negative * mantissa *
@@ -243,92 +195,20 @@ binary_double decompose(double value) {
   return v;
 }
 
-// The values and precisions that the fast way takes: magnitudes below 2^31 at up to nine
-// decimals.  The value times 10^precision, rounded, is then at most 2^31 * 10^9, below
-// 2^61, and its integer part at most 2^31.
-bool fast_takes(double value, int precision) {
-  return decompose(value).exponent < 1023 + 31 && precision <= 9;
-}
-
-// The field of a value that the fast way takes, at a precision fixed when the program is
-// built, so that the divisions by powers of ten are multiplications and the loop over the
-// decimals unrolls.
-template <int precision>
-std::size_t fast_field(char* field, double value, int width) {
-  constexpr std::uint64_t unit = power_of_ten[precision];
-  auto [negative, exponent, mantissa, power] = decompose(value);
-  // value * 10^precision = scaled * 2^-shift, scaled below 2^83 and the shift at least 22.
-  // A value below 2^-75 rounds to 0 at every precision taken; its shift stops at 127,
-  // where the integer is 0 as well.
-  int shift = -power < 127 ? -power : 127;
-  u128 scaled = u128(mantissa) * unit;
-  // Rounded half to even.  The last bit of the halves, below 2^62, is that of a half: the
-  // integer goes up when it is set and any bit below it, or when it alone is set above an
-  // odd integer.  The bits below it are all zero when the trailing zeros of scaled reach
-  // it: those of the mantissa and `precision` more, as 10^precision is 2^precision *
-  // 5^precision.
-  auto halves = static_cast<std::uint64_t>(scaled >> (shift - 1));
-  std::uint64_t n = halves >> 1;
-  bool beyond_half = std::countr_zero(mantissa) + precision < shift - 1;
-  if ((halves & 1) != 0 && (beyond_half || (n & 1) != 0)) n++;
-  auto whole = static_cast<std::uint32_t>(n / unit);
-  auto decimals = static_cast<std::uint32_t>(n % unit);
-
-  // The field is written in place from its end: the decimals, the point, the integer part
-  // and the sign, behind the blanks.
-  int whole_digits = 1;
-  while (whole >= power_of_ten[whole_digits]) whole_digits++;
-  std::size_t length = negative + whole_digits + (precision > 0 ? precision + 1 : 0);
-  std::size_t blanks = blanks_before(field, length, width);
-  char* p = field + blanks + length;
-  if (precision > 0) {
-    p = digits_before(p, decimals, precision);
-    *--p = '.';
-  }
-  p = digits_before(p, whole, whole_digits);
-  if (negative) *--p = '-';
-  return blanks + length;
-}
-
-// The fast way at each precision it takes.
-constexpr std::size_t (*fast_fields[])(char*, double, int) = {
-    fast_field<0>, fast_field<1>, fast_field<2>, fast_field<3>, fast_field<4>,
-    fast_field<5>, fast_field<6>, fast_field<7>, fast_field<8>, fast_field<9>};
-
 }  // namespace
 
-std::size_t format_int(char* field, std::int16_t value, int width) {
-  char text[8];
-  char* end = text + sizeof text;
-  int v = value;
-  char* start = digits_before(end, static_cast<std::uint64_t>(v < 0 ? -v : v));
-  if (v < 0) *--start = '-';
-  return pad(field, start, end, width);
-}
-
-std::size_t format_real(char* field, double value, int width, int precision) {
-  assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
-  if (fast_takes(value, precision)) return fast_fields[precision](field, value, width);
-  return format_real_general(field, value, width, precision);
-}
-
-std::size_t format_real_fast(char* field, double value, int width, int precision) {
-  assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
-  return fast_takes(value, precision) ? fast_fields[precision](field, value, width) : 0;
-}
-
-std::size_t format_real_general(char* field, double value, int width, int precision) {
+char* write_real_general(char* out, double value, int width, int precision) {
   assert(precision >= 0 && precision <= 99 && width >= 0 && width <= 99);
   binary_double v = decompose(value);
   if (v.exponent == 0x7ff) {
     const char* text =
         v.mantissa != 0 ? (v.negative ? "-NAN" : "+NAN") : (v.negative ? "-INF" : "+INF");
-    return pad(field, text, text + 4, width);
+    return pad(out, text, text + 4, width);
   }
 
   // The digits of value * 10^precision, at least precision + 1 of them, with the point put
   // in before the last `precision`.
-  char text[field_max];
+  char text[longest_text];
   char* end = text + sizeof text;
   char* start = scaled_digits_before(end, v.mantissa, v.power, precision);
   while (end - start < precision + 1) *--start = '0';
@@ -339,28 +219,7 @@ std::size_t format_real_general(char* field, double value, int width, int precis
     start--;
   }
   if (v.negative) *--start = '-';
-  return pad(field, start, end, width);
-}
-
-void format(text_out& out, const char* format, const print_arg* values, std::size_t count) {
-  std::size_t next = 0;
-  const char* run = format;
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      p++;
-      continue;
-    }
-    out.write(run, p - run);
-    conversion c;
-    p = parse_conversion(p, c);
-    run = p;
-    // printf checks formats against their values when a program is built; a conversion
-    // without a matching value prints nothing.
-    if (c.kind == 0 || next == count || values[next].is_real != (c.kind == 'f')) continue;
-    char field[field_max];
-    out.write(field, format_field(field, c, values[next++]));
-  }
-  out.write(run, std::strlen(run));
+  return pad(out, start, end, width);
 }
 
 }  // namespace common

@@ -7,6 +7,7 @@
 #define COMMON_HELD_OUTPUT_H
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "common/terminal.h"
@@ -39,6 +40,38 @@ class held_output {
   static constexpr std::size_t block = output_room_size;
   char text_[2 * block] = {};
   std::size_t length_ = 0;
+};
+
+// Writes out what standard output holds as an output call of its own, as at the end of a
+// run: a signal or an event that would end the run meanwhile waits for the call's end, so
+// that nothing is written twice.
+inline void write_out_as_one_call() {
+  begin_output();
+  write_out();
+  end_output();
+}
+
+// The first write of standard output that failed for another reason than a reader that has
+// gone, as each platform file records it, and its report at the end of the run.
+class write_failure {
+ public:
+  // Records the C library's number of the error, unless a write failed before.
+  void record(int error) {
+    if (error_ == 0) error_ = error;
+  }
+
+  // Writes "PROGRAM: write error: REASON" on standard error when a write failed, and then
+  // returns true.
+  bool reported(const char* program) const {
+    if (error_ == 0) return false;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s: write error: %s\n", program, std::strerror(error_));
+    write_error(line);
+    return true;
+  }
+
+ private:
+  int error_ = 0;
 };
 
 }  // namespace common

@@ -54,12 +54,15 @@ void answer_options(int argc, char** argv, const program_facts& facts) {
     end_run(0);
   }
   std::string name = facts.name;
-  for (int i = 1; i < argc; i++) {
-    std::string note = name + ": ignoring '" + shown(argv[i]) +
-                       "': the answers are read from standard input, as in " + name +
-                       " < answers.txt\n";
-    write_error(note.c_str());
-  }
+  std::string notes;
+  for (int i = 1; i < argc; i++)
+    notes += name + ": ignoring '" + shown(argv[i]) +
+             "': the answers are read from standard input, as in " + name + " < answers.txt\n";
+  if (notes.empty()) return;
+  if (facts.clears_first)
+    report_after_clearing(notes.c_str());
+  else
+    write_error(notes.c_str());
 }
 
 }  // namespace

@@ -19,11 +19,13 @@ static_assert(false,
 
 namespace common {
 
-// The facts that a program's usage text is made of.
+// The facts of a program that its start needs: what its usage text is made of, and whether
+// its first act is to clear the screen.
 struct program_facts {
-  const char* name;     // the program's name, as its manual page gives it
-  const char* summary;  // what it shows: the one-line description of its manual page
-  const char* version;  // the suite's name and version
+  const char* name;           // the program's name, as its manual page gives it
+  const char* summary;        // what it shows: the one-line description of its manual page
+  const char* version;        // the suite's name and version
+  bool clears_first = false;  // whether main clears the screen before anything else
 };
 
 // This program's facts.  Each program has them from its manual page, by the build
@@ -40,7 +42,8 @@ extern const program_facts this_program;
 //   3. -h or --help writes the usage text, --version the version line, on standard
 //      output, and the run ends there with status 0, before any question and without
 //      clearing the screen.  Every other argument is ignored, with a line on standard
-//      error that says so and how the answers are given.
+//      error that says so and how the answers are given; in a program that clears the
+//      screen first, the line follows that clearing, which would wipe it at once.
 void start_run(int argc, char** argv);
 
 }  // namespace common

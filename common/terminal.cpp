@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,9 +27,9 @@ const char* program_name = "";
 // that writing out what is held can never hold the end of the run up.
 volatile sig_atomic_t ending_signal = 0;
 
-// The error of the first write to standard output that failed for another reason than a
-// reader that has gone, or 0; and whether standard output was a terminal at the start.
-int write_failure = 0;
+// The first write to standard output that failed for another reason than a reader that has
+// gone; and whether standard output was a terminal at the start.
+constinit write_failure failed_write;
 bool output_was_terminal = false;
 
 // ---- Standard output and error ----------------------------------------------------------
@@ -66,7 +65,7 @@ int write_all(int fd, const char* text, std::size_t length) {
 void write_to_output(const char* text, std::size_t length) {
   int error = write_all(STDOUT_FILENO, text, length);
   bool reader_gone = error == EPIPE || (error == EIO && output_was_terminal);
-  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+  if (error != 0 && !reader_gone) failed_write.record(error);
 }
 
 // What standard output holds, and the output call in progress, from begin_output to
@@ -328,17 +327,9 @@ void install_handlers() {
 // output holds written out (a signal meanwhile ends the run there), the terminal's own
 // settings back, and a failed write reported, which turns a status of 0 into 1.
 void at_end(int status) {
-  begin_output();
-  write_out();
-  end_output();
+  write_out_as_one_call();
   leave_key_mode();
-  if (write_failure != 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%s: write error: %s\n", program_name,
-                  std::strerror(write_failure));
-    write_error(line);
-    if (status == 0) _exit(1);
-  }
+  if (failed_write.reported(program_name) && status == 0) _exit(1);
 }
 
 }  // namespace
@@ -372,17 +363,33 @@ void end_output() {
 
 namespace {
 
-// Reads once into the buffer, waiting for at least one byte; 0 at the end of input.
+// True when the terminal of standard input has hung up: closing a terminal window hands
+// the run's read nothing (or EIO) at once, and the SIGHUP that the exiting shell passes on
+// comes later.  Ctrl-D on a live terminal hands it nothing too, but the terminal reports
+// no hang-up.
+bool terminal_hung_up(int read_error) {
+  if (read_error != 0) return read_error == EIO;
+  pollfd p{STDIN_FILENO, 0, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// Reads once into the buffer, waiting for at least one byte; 0 at the end of input.  At a
+// terminal that has hung up the run ends as at SIGHUP, from its handler: what standard
+// output holds is written out and nothing is added.  A run started with SIGHUP ignored
+// (as under nohup) reads the hang-up as the end of input.
 std::size_t read_some(char* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = read(STDIN_FILENO, buffer, capacity);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EAGAIN) {
+    if (n > 0) return static_cast<std::size_t>(n);
+    int error = n < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (error == EAGAIN) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       poll(&p, 1, -1);
-    } else if (errno != EINTR) {
-      return 0;
+      continue;
     }
+    if (input_is_terminal() && terminal_hung_up(error)) raise(SIGHUP);
+    return 0;
   }
 }
 

@@ -80,7 +80,9 @@ bool input_is_terminal();
 // Reads what standard input has, up to `capacity` bytes, waiting for at least one;
 // returns 0 at the end of input (a read error counts as the end).  At a terminal, which is
 // out of the key mode, it reads no further than the end of the current line, so that what
-// follows stays queued.
+// follows stays queued; a terminal that has hung up (its window closed) is no end of input
+// but ends the run as the signal of a hang-up does, unless the run was started with that
+// signal ignored.
 std::size_t read_input(char* buffer, std::size_t capacity);
 
 // The key mode of the terminal of standard input: no echo, no line editing, no signal keys

@@ -5,7 +5,8 @@
 // byte is there.  Under node, with no page, the three streams are node's own, as files or
 // pipes, so that the build can be compared with the native one, and the clock is the one
 // that the host gives (Module.clock; tests/web/run_module.js fixes it as the native tests'
-// clock stand-in does), else the system's.
+// clock stand-in does), else the system's.  A host may ask for the reads to wait
+// (Module.readsWait), as they do in a page.
 mergeInto(LibraryManager.library, {
   $pageTerminal: function () {
     if (!Module['terminal']) Module['terminal'] = nodeTerminal();
@@ -28,18 +29,26 @@ mergeInto(LibraryManager.library, {
           }
         }
       },
+      // With Module.readsWait the line is given in a later task of node's event loop, as
+      // a page gives it, so that the run is suspended at each read and resumed.
       readLine: function (capacity, done) {
         var buffer = Buffer.alloc(capacity);
+        var length = 0;
         for (;;) {
           try {
-            done(buffer.subarray(0, fs.readSync(0, buffer, 0, capacity, null)));
-            return;
+            length = fs.readSync(0, buffer, 0, capacity, null);
+            break;
           } catch (e) {
-            if (e.code !== 'EAGAIN') {
-              done(buffer.subarray(0, 0));
-              return;
-            }
+            if (e.code !== 'EAGAIN') break;
           }
+        }
+        var line = buffer.subarray(0, length);
+        if (Module['readsWait']) {
+          setImmediate(function () {
+            done(line);
+          });
+        } else {
+          done(line);
         }
       },
       setRaw: function (on) {},

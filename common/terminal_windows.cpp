@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -32,9 +31,9 @@ std::atomic<bool> ending_by_event{false};
 // signal interrupts the program elsewhere.
 HANDLE main_thread = nullptr;
 
-// The error of the first write to standard output that failed for another reason than a
-// reader that has gone, or 0; and whether standard output was a console at the start.
-int write_failure = 0;
+// The first write to standard output that failed for another reason than a reader that has
+// gone; and whether standard output was a console at the start.
+constinit write_failure failed_write;
 bool output_was_console = false;
 
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -84,7 +83,7 @@ int write_all(HANDLE h, const char* text, std::size_t length) {
 void write_to_output(const char* text, std::size_t length) {
   int error = write_all(output_handle(), text, length);
   bool reader_gone = error == EPIPE || (error != 0 && output_was_console);
-  if (error != 0 && !reader_gone && write_failure == 0) write_failure = error;
+  if (error != 0 && !reader_gone) failed_write.record(error);
 }
 
 // What standard output holds, and the output call in progress, from begin_output to
@@ -188,17 +187,9 @@ BOOL WINAPI at_console_event(DWORD) {
 // output holds written out (an event meanwhile ends the run there), the console's modes
 // back, and a failed write reported, which turns a status of 0 into 1.
 void at_end(int status) {
-  begin_output();
-  write_out();
-  end_output();
+  write_out_as_one_call();
   put_modes_back();
-  if (write_failure != 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%s: write error: %s\n", program_name,
-                  std::strerror(write_failure));
-    write_error(line);
-    if (status == 0) ExitProcess(1);
-  }
+  if (failed_write.reported(program_name) && status == 0) ExitProcess(1);
 }
 
 }  // namespace

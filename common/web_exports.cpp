@@ -7,26 +7,26 @@
 // keySecond, readReal); none reads or changes anything of the run, so that the page may
 // call them while the run waits for a key or a line.
 #include <cstddef>
+#include <string_view>
 
 #include "common/keys.h"
 #include "common/numread.h"
 
 namespace {
 
-// A text of the page's: its end is the end of input.
+// A text of the page's, read from its start: its end is the end of input.
 class text_input final : public common::byte_input {
  public:
-  text_input(const unsigned char* text, std::size_t length) : text_(text), length_(length) {}
+  explicit text_input(std::string_view text) : rest_(text) {}
 
-  int peek() override { return taken_ < length_ ? text_[taken_] : -1; }
-  void take() override { taken_++; }
+  int peek() override { return rest_.empty() ? -1 : static_cast<unsigned char>(rest_.front()); }
+  void take() override { rest_.remove_prefix(1); }
 
-  std::size_t taken() const { return taken_; }
+  // What the reads have not taken.
+  std::string_view rest() const { return rest_; }
 
  private:
-  const unsigned char* text_;
-  std::size_t length_;
-  std::size_t taken_ = 0;
+  std::string_view rest_;
 };
 
 }  // namespace
@@ -50,9 +50,9 @@ int web_key_second(const unsigned char* bytes, std::size_t length) {
 // *value, and in *taken how many bytes it took.
 bool web_read_real(const unsigned char* text, std::size_t length, std::size_t* taken,
                    float* value) {
-  text_input in(text, length);
+  text_input in({reinterpret_cast<const char*>(text), length});
   bool stored = common::read_real(in, *value);
-  *taken = in.taken();
+  *taken = length - in.rest().size();
   return stored;
 }
 

@@ -26,6 +26,7 @@
 #include "../slopetab/dialogue.h"
 #include "../tlunit/dialogue.h"
 #include "../xornet/dialogue.h"
+#include "built_programs.h"
 #include "run.h"
 #include "transcript.h"
 
@@ -60,18 +61,6 @@ struct bad_entry {
   output_parts parts = {};
   friend void PrintTo(const bad_entry& e, std::ostream* os) { *os << e.program << "_" << e.kind; }
 };
-
-// The paths of the programs of this build, by name.
-std::map<std::string, std::string> built_programs() {
-  std::map<std::string, std::string> paths;
-  std::ifstream list(PROGRAMS_LIST);
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream fields(line);
-    std::string name, path;
-    if (std::getline(fields, name, '\t') && std::getline(fields, path, '\t')) paths[name] = path;
-  }
-  return paths;
-}
 
 class BadInput : public testing::TestWithParam<bad_entry> {};
 
@@ -399,6 +388,49 @@ TEST_P(ByteOrderMark, AtTheStartIsSkipped) {
       << "the answers were read: no weight of ptrain stays 0";
 }
 
+// The text as UTF-16 after its byte-order mark, little- or big-endian.
+std::string utf16(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
+  for (char16_t unit : text) {
+    char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// An ASCII text as UTF-16 characters.
+std::u16string widened(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// The text with its line ends written as `line_end`.
+std::string with_line_ends(const std::string& text, const std::string& line_end) {
+  std::string written;
+  for (char c : text) written += c == '\n' ? line_end : std::string(1, c);
+  return written;
+}
+
+// A file saved as UTF-16 with its byte-order mark, as Windows PowerShell 5.1 saves
+// `echo 1 > answers.txt`, little- or big-endian and with either line end, runs as the same
+// text saved as UTF-8.
+TEST_P(ByteOrderMark, OfUtf16ReadsAsTheSameTextInUtf8) {
+  static const auto paths = built_programs();
+  const answers_file& f = GetParam();
+  const std::string& path = paths.at(f.program);
+  for (const char* line_end : {"\n", "\r\n"}) {
+    for (bool big_endian : {false, true}) {
+      SCOPED_TRACE(std::string(big_endian ? "big" : "little") + "-endian, line ends " +
+                   (line_end[0] == '\r' ? "CR LF" : "LF"));
+      std::string text = with_line_ends(f.answers, line_end);
+      auto plain = run_program(path, text, 1);
+      auto wide = run_program(path, utf16(widened(text), big_endian), 1);
+      EXPECT_EQ(wide.out, plain.out);
+      EXPECT_EQ(wide.err, plain.err);
+      EXPECT_EQ(wide.status, plain.status);
+    }
+  }
+  EXPECT_NE(run_program(path, f.answers, 1).out, run_program(path, "", 1).out)
+      << "the answers were read: the run is not the one without them";
+}
+
 const std::string sixteen_costs = "1 2 3 4\n2 4 6 8\n3 6 9 12\n4 8 12 16\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,6 +444,67 @@ INSTANTIATE_TEST_SUITE_P(
                                  "1 1 1 1 0 0 0 0\n0 0 0 0 1 1 1 1\n"
                                  "1 0 1 0 1 0 1 0\n1 1 1 0 0 0 0 0\n"}),
     [](const testing::TestParamInfo<answers_file>& info) { return info.param.program; });
+
+// ---- UTF-16: every character as its UTF-8 bytes -----------------------------------------
+
+// ptrain from a file takes a key per byte, so the bytes that a UTF-16 character becomes
+// show in its run: with the responses of exclusive or, which no weights can give, it
+// reports one pattern for each key until Esc or the end of input.  A surrogate without
+// its other half, or a last byte without its pair, reads as the character U+FFFD, EF BF BD
+// in UTF-8.
+struct utf16_keys {
+  const char* name;
+  std::u16string keys;  // the keys after the answers, as UTF-16
+  std::string extra;    // bytes after the UTF-16 text
+  std::string as_utf8;  // the same keys in UTF-8
+  friend void PrintTo(const utf16_keys& k, std::ostream* os) { *os << k.name; }
+};
+
+class Utf16Keys : public testing::TestWithParam<utf16_keys> {};
+
+const std::string exclusive_or_answers =
+    "0 1 1 0\n1\n0 0 0\n1\n";  // responses, key 1, weights, factor
+
+TEST_P(Utf16Keys, AreTheBytesOfTheirUtf8) {
+  static const auto paths = built_programs();
+  const utf16_keys& k = GetParam();
+  auto plain = run_program(paths.at("ptrain"), exclusive_or_answers + k.as_utf8);
+  // A key read for each byte, the last one Esc or the end of input.
+  std::size_t keys = k.as_utf8.size() + (k.as_utf8.ends_with('\x1b') ? 0 : 1);
+  EXPECT_EQ(occurrences(plain.out, "Press ESC to end"), static_cast<int>(keys));
+  for (bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    auto wide = run_program(paths.at("ptrain"),
+                            utf16(widened(exclusive_or_answers) + k.keys, big_endian) + k.extra);
+    EXPECT_EQ(wide.out, plain.out);
+    EXPECT_EQ(wide.status, plain.status);
+  }
+}
+
+const std::string replacement = "\xef\xbf\xbd";
+
+// 2028 three-byte characters after the 18 of the answers, then a character of two code
+// units: its first lies at the end of the first 4096 bytes of the file, its second beyond.
+const std::u16string many_wide = std::u16string(2028, u'\u20ac') + u"\U0001F600x\x1b";
+std::string many_wide_utf8() {
+  std::string text;
+  for (int i = 0; i < 2028; i++) text += "\xe2\x82\xac";
+  return text + "\xf0\x9f\x98\x80x\x1b";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Utf16Keys,
+    testing::Values(utf16_keys{"ascii", u"ab\x1b", "", "ab\x1b"},
+                    utf16_keys{"two_bytes", u"\u00e9\x1b", "", "\xc3\xa9\x1b"},
+                    utf16_keys{"three_bytes", u"\u20ac\x1b", "", "\xe2\x82\xac\x1b"},
+                    utf16_keys{"two_code_units", u"\U0001F600\x1b", "", "\xf0\x9f\x98\x80\x1b"},
+                    utf16_keys{"first_half_alone", u"\xd83dx\x1b", "", replacement + "x\x1b"},
+                    utf16_keys{"second_half_alone", u"\xde00x\x1b", "", replacement + "x\x1b"},
+                    // The end of input, which reads as Esc, after half a character.
+                    utf16_keys{"first_half_at_the_end", u"x\xd83d", "", "x" + replacement},
+                    utf16_keys{"odd_last_byte", u"x", "A", "x" + replacement},
+                    utf16_keys{"longer_than_a_read", many_wide, "", many_wide_utf8()}),
+    testing_support::case_name);
 
 // ---- Output that cannot be written ------------------------------------------------------
 

@@ -12,42 +12,47 @@
 #include <string>
 
 #include "common/bit_cast.h"
+#include "common/console.h"
 
 namespace {
 
-std::string real(double value, int width, int precision) {
-  char field[common::field_max];
-  return std::string(field, common::format_real(field, value, width, precision));
+// Room for any field, with the slack of its wide stores.
+constexpr std::size_t room = 1024;
+
+// A field as printf writes it, of a float or a double.
+template <class Real>
+std::string real(Real value, int width, int precision) {
+  char field[room];
+  return std::string(field, common::write_real(field, value, width, precision));
 }
 
 std::string general(double value, int width, int precision) {
-  char field[common::field_max];
-  return std::string(field, common::format_real_general(field, value, width, precision));
-}
-
-// The field by the fast way, empty when it does not take the value.
-std::string fast(double value, int width, int precision) {
-  char field[common::field_max];
-  return std::string(field, common::format_real_fast(field, value, width, precision));
+  char field[room];
+  return std::string(field, common::write_real_general(field, value, width, precision));
 }
 
 std::string integer(int value, int width = 0) {
-  char field[common::field_max];
-  return std::string(field, common::format_int(field, static_cast<std::int16_t>(value), width));
+  char field[room];
+  return std::string(field, common::write_int(field, static_cast<std::int16_t>(value), width));
 }
 
-class string_out final : public common::text_out {
- public:
-  void write(const char* text, std::size_t length) override { text_.append(text, length); }
-  std::string text_;
-};
+// The field by the fast way and by the general way, and by the float's own way where the
+// value is a float.
+void expect_every_way(double value, int width, int precision, const std::string& text) {
+  EXPECT_EQ(real(value, width, precision), text) << value;
+  EXPECT_EQ(general(value, width, precision), text) << value;
+  if (static_cast<float>(value) == value) {
+    EXPECT_EQ(real(static_cast<float>(value), width, precision), text) << value << " as a float";
+  }
+}
 
+// The text of a printf call, as printf writes it into standard output's room, here into a
+// buffer of the same size.
 template <class... Values>
-std::string formatted(const char* format, Values... values) {
-  const common::print_arg args[] = {common::print_arg(values)..., common::print_arg(0)};
-  string_out out;
-  common::format(out, format, args, sizeof...(Values));
-  return out.text_;
+std::string formatted(common::print_format<std::type_identity_t<Values>...> format,
+                      Values... values) {
+  static char text[common::output_room_size];
+  return std::string(text, format.write(text, values...));
 }
 
 TEST(FormatReal, RoundsTheExactValueHalfwayToEven) {
@@ -107,28 +112,38 @@ TEST(FormatReal, LargeValuesAndLongPrecisions) {
   EXPECT_EQ(real(4.9406564584124654e-324, 0, 99), "0." + std::string(99, '0'));
 }
 
-// The fast way takes magnitudes below 2^31 at up to nine decimals, and nothing else.
-TEST(FormatRealFast, TakesMagnitudesBelowTwoToThe31AtUpToNineDecimals) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
+// Where the fast way hands a value on: below 2^-32 every value rounds to zero at up to nine
+// decimals; a float from 2^23 on is written as a double, a double from 2^31 on by the
+// general way, as is every precision beyond nine.  Each field by the float's way too where
+// the value is a float.
+TEST(FormatRealFast, HandsOnAtItsBounds) {
   const struct {
     double value;
+    int width;
     int precision;
-    bool taken;
+    std::string text;
   } cases[] = {
-      {0x1.fffffffffffffp+30, 9, true},  // the largest, 2^31 - 2^-22
-      {-0x1.fffffffffffffp+30, 0, true},
-      {0x1p31, 0, false},
-      {-0x1p31, 6, false},
-      {0.0, 9, true},
-      {-0.0, 0, true},
-      {0x1p-1074, 9, true},  // the smallest above zero
-      {0.1, 9, true},
-      {0.1, 10, false},
-      {inf, 5, false},
-      {std::numeric_limits<double>::quiet_NaN(), 5, false},
+      {0x1p-30, 0, 9, "0.000000001"},  // 0.93 of a unit at 9 decimals
+      {0x1p-31, 0, 9, "0.000000000"},  // 0.47
+      {0x1p-32, 0, 9, "0.000000000"},
+      {0x1.fffffffffffffp-33, 0, 9, "0.000000000"},
+      {-0x1p-33, 10, 5, "  -0.00000"},
+      {0x1p-149, 0, 6, "0.000000"},  // the smallest float above zero
+      {-0x1p-149, 6, 2, " -0.00"},
+      {0.0, 0, 9, "0.000000000"},
+      {-0.0, 0, 0, "-0"},
+      {4194304.5, 0, 0, "4194304"},  // a half, to the even integer, below 2^23
+      {8388606.5, 0, 0, "8388606"},
+      {8388607.5, 0, 0, "8388608"},  // the largest float below 2^23 that is not whole
+      {0x1p23, 0, 1, "8388608.0"},
+      {-8388609.0, 6, 2, "-8388609.00"},
+      {0x1.fffffep+30, 10, 5, "2147483520.00000"},  // the largest float below 2^31
+      {0x1p31, 0, 0, "2147483648"},
+      {-0x1p31, 0, 6, "-2147483648.000000"},
+      {0.1, 0, 10, "0.1000000000"},
+      {0.5, 0, 11, "0.50000000000"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fast(c.value, 0, c.precision).empty(), !c.taken) << c.value << " at " << c.precision;
+  for (const auto& c : cases) expect_every_way(c.value, c.width, c.precision, c.text);
 }
 
 // Fields worked out from the exact binary values, by both ways: halves, a hair either side
@@ -197,18 +212,16 @@ TEST(FormatRealFast, GivesTheGeneralWaysTextsAtItsEdges) {
       // The widest field: blanks beyond the first sixteen.
       {0.5, 99, 9, std::string(88, ' ') + "0.500000000"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(real(c.value, c.width, c.precision), c.text) << c.value;
-    EXPECT_EQ(general(c.value, c.width, c.precision), c.text) << c.value;
-  }
+  for (const auto& c : cases) expect_every_way(c.value, c.width, c.precision, c.text);
 }
 
-// The fast way against the general way on a sample of values that it takes, each at the
+// The fast way against the general way on a sample of floats and doubles, each at the
 // conversions of the programs and at one drawn at random.  It counts the fields where the
 // two differ and keeps the first of them.
 class agreement {
  public:
-  void check(double value) {
+  template <class Real>
+  void check(Real value) {
     static constexpr int programs[][2] = {{0, 6}, {10, 5}, {7, 4}, {6, 4}, {6, 2}, {4, 3}};
     for (const auto& c : programs) check(value, c[0], c[1]);
     int width = static_cast<int>(rng_() % 100);
@@ -220,13 +233,14 @@ class agreement {
   std::string first;
 
  private:
-  void check(double value, int width, int precision) {
+  template <class Real>
+  void check(Real value, int width, int precision) {
     fields++;
-    std::string a = fast(value, width, precision), b = general(value, width, precision);
+    std::string a = real(value, width, precision), b = general(value, width, precision);
     if (a == b || differ++ > 0) return;
     char text[160];
     std::snprintf(text, sizeof text, "%%%d.%df of %a: \"%s\", the general way \"%s\"", width,
-                  precision, value, a.c_str(), b.c_str());
+                  precision, static_cast<double>(value), a.c_str(), b.c_str());
     first = text;
   }
 
@@ -236,11 +250,13 @@ class agreement {
 TEST(FormatRealFast, AgreesWithTheGeneralWayOnMillionsOfFields) {
   agreement sample;
   std::mt19937_64 rng(20261231);
-  // Floats and doubles of every mantissa, from 2^-50 to below 2^31, of either sign.
+  // Floats and doubles of every mantissa, from 2^-50 to below 2^31, of either sign, the
+  // floats also widened to double.
   for (int i = 0; i < 1 << 17; i++) {
     std::uint64_t sign = rng() & 1, exponent = 50 + rng() % 81;  // 2^(exponent - 100)
     auto f_bits = static_cast<std::uint32_t>(sign << 31 | (exponent + 27) << 23 | rng() >> 41);
     sample.check(common::bit_cast<float>(f_bits));
+    sample.check(static_cast<double>(common::bit_cast<float>(f_bits)));
     std::uint64_t d_bits = (rng() & 1) << 63 | (exponent + 923) << 52 | rng() >> 12;
     sample.check(common::bit_cast<double>(d_bits));
   }
@@ -272,6 +288,40 @@ TEST(FormatRealFast, AgreesWithTheGeneralWayOnMillionsOfFields) {
   EXPECT_EQ(sample.differ, 0) << "of " << sample.fields << " fields; the first: " << sample.first;
 }
 
+// The digits of a field with one digit before the point, read from a binary fraction,
+// against the digits written by division, from the right: every w of up to six digits
+// (with the point after the first, as a real's field has it) and a sample of the longer.
+template <int Count>
+long digits_that_differ(std::uint64_t first, std::uint64_t last, std::uint64_t step) {
+  long differ = 0;
+  for (std::uint64_t w = first; w <= last; w += step) {
+    char left[16], right[16] = {};
+    char* end = common::digits_from_left<Count, true>(left, w);
+    char* start = common::digits_before(right + Count, static_cast<std::uint32_t>(w % 1000000000),
+                                        Count > 9 ? 9 : Count);
+    if (Count > 9) *--start = static_cast<char>('0' + w / 1000000000);
+    // The point after the first digit.
+    std::string expected(right, right + 1);
+    expected += '.';
+    expected.append(right + 1, right + Count);
+    if (end != left + Count + 1 || std::string(left, end) != expected) differ++;
+  }
+  return differ;
+}
+
+TEST(FormatDigits, FromABinaryFractionAsByDivision) {
+  EXPECT_EQ(digits_that_differ<2>(0, 99, 1), 0);
+  EXPECT_EQ(digits_that_differ<3>(0, 999, 1), 0);
+  EXPECT_EQ(digits_that_differ<4>(0, 9999, 1), 0);
+  EXPECT_EQ(digits_that_differ<5>(0, 99999, 1), 0);
+  EXPECT_EQ(digits_that_differ<6>(0, 999999, 1), 0);
+  EXPECT_EQ(digits_that_differ<7>(0, 9999999, 1), 0);
+  EXPECT_EQ(digits_that_differ<8>(99999999 % 7919, 99999999, 7919), 0);
+  EXPECT_EQ(digits_that_differ<9>(999999999 % 104729, 999999999, 104729), 0);
+  EXPECT_EQ(digits_that_differ<10>(9999999999 % 1299709, 9999999999, 1299709), 0);
+  EXPECT_EQ(digits_that_differ<10>(9999999000, 9999999999, 1), 0);
+}
+
 TEST(FormatInt, SignedSixteenBits) {
   EXPECT_EQ(integer(0), "0");
   EXPECT_EQ(integer(42), "42");
@@ -287,15 +337,34 @@ TEST(Format, ReplacesEachConversionByTheNextValue) {
   EXPECT_EQ(formatted("\nThe initial weights are %f %f %f\n", 0.996f, 0.921f, 0.301f),
             "\nThe initial weights are 0.996000 0.921000 0.301000\n");
   EXPECT_EQ(formatted("no conversion\\ at all\n"), "no conversion\\ at all\n");
+  EXPECT_EQ(formatted("%d%d", -32768, 7), "-327687");
+  EXPECT_EQ(formatted("%d", 40000), "-25536");  // an int is printed in its low 16 bits
+  EXPECT_EQ(formatted("i=%d input= %d %d output=%10.5f  mse=%10.5f\n", 32767, 1, 0, 0.5f, -0.0f),
+            "i=32767 input= 1 0 output=   0.50000  mse=  -0.00000\n");
+  EXPECT_EQ(formatted("%4.3f|%d", 1e300, 5).size(), 301 + 4 + 2u);
 }
 
+// The conversions of a format against the kinds of its values, and its longest text.
 TEST(Format, ConversionsAreCheckedAgainstTheirValues) {
-  static_assert(common::conversions_match("%d %f %10.5f %7.4f %6.4f %6.2f %4.3f", "dffffff"));
-  static_assert(!common::conversions_match("%d", "f"));
-  static_assert(!common::conversions_match("%d %d", "d"));
-  static_assert(!common::conversions_match("%x", "d"));
-  static_assert(!common::conversions_match("%5.2d", "d"));
-  static_assert(!common::conversions_match("%100f", "f"));
+  static_assert(common::split<7>("%d %f %10.5f %7.4f %6.4f %6.2f %4.3f", "dffffff").error ==
+                nullptr);
+  static_assert(common::split<1>("%d", "f").error != nullptr);
+  static_assert(common::split<1>("%d %d", "d").error != nullptr);
+  static_assert(common::split<2>("%d", "dd").error != nullptr);
+  static_assert(common::split<1>("%x", "d").error != nullptr);
+  static_assert(common::split<1>("%5.2d", "d").error != nullptr);
+  static_assert(common::split<1>("%100f", "f").error != nullptr);
+  static_assert(common::split<0>("100%", "").error != nullptr);
+}
+
+TEST(Format, LongestTextCountsEachFieldAtItsMost) {
+  // Literals of 3 bytes; a sign and 309 digits, a point and two decimals; a sign and five
+  // digits; the slack of the wide stores.
+  static_assert(common::split<2>("<%6.2f|%d>", "fd").longest == 3 + 313 + 6 + common::field_slack);
+  static_assert(common::split<1>("%40d", "d").longest == 40 + common::field_slack);
+  static_assert(common::split<1>("%.0f", "f").longest == 310 + common::field_slack);
+  static_assert(common::split<1>("%f", "f").longest == 317 + common::field_slack);
+  static_assert(common::split<1>("%99.99f", "f").longest == 410 + common::field_slack);
 }
 
 }  // namespace

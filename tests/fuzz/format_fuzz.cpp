@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the formatter on arbitrary doubles, floats and integers, at the conversions
 // of the programs and at any width and precision up to 99, against the C library.  A real
-// goes through format_real, which takes the fast way where it can, and through the general
-// way too, the reference of the fast way's tests.
+// goes through write_real, which takes the fast way where it can (a float's own way for a
+// float), and through the general way too, the reference of the fast way; at a conversion
+// of the programs it also goes through the path of a printf call, inside a format.
 //
 // The C library's "%*.*f" prints the exact decimal expansion of a finite double rounded to
 // the precision, ties to even under the default rounding, and keeps the minus of a
@@ -17,27 +18,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
+#include "common/console.h"
 #include "common/format.h"
 
 namespace {
 
-class string_out final : public common::text_out {
- public:
-  void write(const char* text, std::size_t length) override { written.append(text, length); }
-  std::string written;
-};
-
-// The conversions that the programs' formats use: text, width, precision.
+// The conversions that the programs' formats use: text, width, precision, and a format
+// that holds the conversion alone between two brackets, of a double and of a float.
 struct program_conversion {
   const char* text;
   int width;
   int precision;
+  common::print_format<double> framed;
+  common::print_format<float> framed_float;
 };
 constexpr program_conversion conversions[] = {
-    {"%f", 0, 6},    {"%10.5f", 10, 5}, {"%7.4f", 7, 4},
-    {"%6.4f", 6, 4}, {"%6.2f", 6, 2},   {"%4.3f", 4, 3},
+    {"%f", 0, 6, "<%f>", "<%f>"},          {"%10.5f", 10, 5, "<%10.5f>", "<%10.5f>"},
+    {"%7.4f", 7, 4, "<%7.4f>", "<%7.4f>"}, {"%6.4f", 6, 4, "<%6.4f>", "<%6.4f>"},
+    {"%6.2f", 6, 2, "<%6.2f>", "<%6.2f>"}, {"%4.3f", 4, 3, "<%4.3f>", "<%4.3f>"},
 };
+
+// Room for the longest text of a call, as standard output has it.
+char room[common::output_room_size];
 
 std::string expected_real(double value, int width, int precision) {
   if (!std::isfinite(value)) {
@@ -57,44 +61,45 @@ std::string expected_real(double value, int width, int precision) {
   std::abort();
 }
 
-void check_real(double value, int width, int precision, const char* text) {
+// A float is checked by its own way; the C library and the general way take it widened.
+template <class Real>
+void check_real(Real value, int width, int precision, const program_conversion* program) {
+  const char* text = program ? program->text : nullptr;
   std::string expected = expected_real(value, width, precision);
-  char field[common::field_max];
-  std::string got(field, common::format_real(field, value, width, precision));
+  char* field = room;
+  std::string got(field, common::write_real(field, value, width, precision));
   char name[32];
   std::snprintf(name, sizeof name, "%%%d.%df", width, precision);
   if (got != expected) differ(text ? text : name, value, got, expected);
-  std::string general(field, common::format_real_general(field, value, width, precision));
+  std::string general(field, common::write_real_general(field, value, width, precision));
   if (general != expected)
     differ(std::string(text ? text : name) + " by the general way", value, general, expected);
-  if (text) {  // the same conversion through printf's formatter, inside a format
-    char format[32];
-    std::snprintf(format, sizeof format, "<%s>", text);
-    common::print_arg arg(value);
-    string_out out;
-    common::format(out, format, &arg, 1);
+  if (program) {  // the same conversion through printf's path, inside a format
     std::string framed;
-    framed.append("<").append(expected).append(">");
-    if (out.written != framed) differ(format, value, out.written, framed);
+    if constexpr (std::is_same_v<Real, float>)
+      framed.assign(room, program->framed_float.write(room, value));
+    else
+      framed.assign(room, program->framed.write(room, value));
+    std::string expected_framed = "<" + expected + ">";
+    if (framed != expected_framed)
+      differ(std::string("<") + text + ">", value, framed, expected_framed);
   }
 }
 
 void check_int(std::int16_t value, int width) {
   char expected[128];
   int n = std::snprintf(expected, sizeof expected, "%*d", width, value);
-  char field[common::field_max];
-  std::string got(field, common::format_int(field, value, width));
+  std::string got(room, common::write_int(room, value, width));
   if (got != std::string(expected, n)) {
     std::fprintf(stderr, "%%%dd of %d: printed \"%s\", expected \"%s\"\n", width, value,
                  got.c_str(), expected);
     std::abort();
   }
-  common::print_arg arg(value);
-  string_out out;
-  common::format(out, "[%d]", &arg, 1);
+  constexpr common::print_format<std::int16_t> framed = "[%d]";
+  got.assign(room, framed.write(room, value));
   std::snprintf(expected, sizeof expected, "[%d]", value);
-  if (out.written != expected) {
-    std::fprintf(stderr, "[%%d] of %d: printed \"%s\"\n", value, out.written.c_str());
+  if (got != expected) {
+    std::fprintf(stderr, "[%%d] of %d: printed \"%s\"\n", value, got.c_str());
     std::abort();
   }
 }
@@ -114,9 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double value;
   if (kind == 0 && size >= 8) {  // any double
     std::memcpy(&value, data, 8);
-  } else if (kind == 1 && size >= 4) {  // any float, widened as the programs pass it
+  } else if (kind == 1 && size >= 4) {  // any float, by its own way and widened
     float f;
     std::memcpy(&f, data, 4);
+    if (free_conversion)
+      check_real(f, width, precision, nullptr);
+    else
+      check_real(f, c.width, c.precision, &c);
     value = f;
   } else if (kind == 2 && size >= 3) {  // a short decimal: halfway cases and carries
     std::int16_t digits;
@@ -134,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (free_conversion) {
     check_real(value, width, precision, nullptr);
   } else {
-    check_real(value, c.width, c.precision, c.text);
+    check_real(value, c.width, c.precision, &c);
   }
   return 0;
 }

@@ -25,12 +25,6 @@ namespace testing_support {
 
 namespace {
 
-int status_of(int wait_status) {
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-  return -1;
-}
-
 // A program of another build that takes the place of the program at `path`, and the words
 // of its emulator.  A build for another system whose tests cannot be built there (the
 // build for Windows) runs these test programs with two variables in their environment:
@@ -59,11 +53,12 @@ std::optional<replacement> tested_instead_of(const std::string& path) {
   return std::nullopt;
 }
 
-// Starts the program through the tests' launcher (tests/support/with_clock), which fixes
-// the clock when one is given and runs a program built for another machine under its
-// emulator; returns only on failure.
-void exec_program(const std::string& path, std::optional<long long> clock,
-                  const std::vector<std::string>& arguments = {}) {
+}  // namespace
+
+// The tests' launcher (tests/support/with_clock) fixes the clock when one is given and runs
+// a program built for another machine under its emulator.
+std::vector<std::string> launcher_words(const std::string& path, std::optional<long long> clock,
+                                        const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {WITH_CLOCK_PATH};
   if (clock) words.insert(words.end(), {"-c", std::to_string(*clock), "-s", FAKECLOCK_PATH});
   if (std::optional<replacement> tested = tested_instead_of(path)) {
@@ -75,6 +70,21 @@ void exec_program(const std::string& path, std::optional<long long> clock,
     words.push_back(path);
   }
   words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+namespace {
+
+int status_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// Starts the program through the tests' launcher; returns only on failure.
+void exec_program(const std::string& path, std::optional<long long> clock,
+                  const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> words = launcher_words(path, clock, arguments);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

@@ -21,6 +21,11 @@ struct run_result {
 // Every program is started by the tests' launcher, tests/support/with_clock: with the clock
 // stand-in when a clock is given, and under the emulator of a build for another machine.
 
+// The words that start the program so, for a command of one's own.
+std::vector<std::string> launcher_words(const std::string& path,
+                                        std::optional<long long> clock = std::nullopt,
+                                        const std::vector<std::string>& arguments = {});
+
 // Runs the program with `input` as its standard input, both outputs redirected to files,
 // and, when `clock` is given, the C library's clock fixed at that value.  A run that has
 // not ended after `seconds` is killed.

@@ -21,4 +21,7 @@ function testClock(fixed) {
 const fixed = process.env.FAKE_CLOCK;
 const options = { arguments: process.argv.slice(3) };
 if (fixed !== undefined) options.clock = () => testClock(fixed);
+// READS_WAIT=1: each read waits for a later task, so that the run is suspended at every
+// read and resumed, as in a page.
+if (process.env.READS_WAIT) options.readsWait = true;
 require(path.resolve(process.argv[2]))(options);
