@@ -49,7 +49,7 @@ echo "== the site's zip, opened from disk beside the native program"
 site=$work/neurodemos-$version-site
 [ -f "$site/index.html" ] && [ -f "$site/README.txt" ] || fail "the zip lacks index.html or README.txt"
 [ "$(cd "$work" && ls -d neurodemos-*-site)" = "neurodemos-$version-site" ] || fail "the zip's folder"
-node tests/web/browser_test.js "$site" build/release --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
+node tests/web/browser_test.js chromium "$site" build/release --only 'tlunit 0.1 0.2 0.3: the row 1 1 shows 0' ||
   fail "a session on the unpacked site"
 
 echo "== the Windows zip, its programs under Wine beside the native ones"
