@@ -100,7 +100,8 @@
     apply();
   }
 
-  function copy(text, term) {
+  // Copies the text to the clipboard, and gives the focus back to `back` after a copy by hand.
+  function copy(text, back) {
     const byHand = () => {
       const area = document.createElement('textarea');
       area.value = text;
@@ -108,16 +109,17 @@
       area.select();
       document.execCommand('copy');
       area.remove();
-      term.focus();
+      back.focus();
     };
     if (navigator.clipboard && navigator.clipboard.writeText)
       navigator.clipboard.writeText(text).catch(byHand);
     else byHand();
   }
 
-  function download(bytes, name) {
+  // Saves bytes (or a Blob) as a file of the name, from an address of the page's own making.
+  function download(bytes, name, type = 'text/plain') {
     const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    a.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type }));
     a.download = name;
     document.body.appendChild(a);
     a.click();
@@ -125,5 +127,5 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
-  global.NeuroControls = { create };
+  global.NeuroControls = { create, copy, download };
 })(window);

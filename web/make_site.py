@@ -29,16 +29,18 @@ CHART_PACKAGES = {
 }
 # The scripts of a program's page, in the order it loads them: the program's module comes
 # after them, and page.js, which joins them, last.
-PAGE_SCRIPTS = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js"]
+PAGE_SCRIPTS = ["terminal.js", "screen_text.js", "link.js", "worker.js", "run.js", "screen.js", "controls.js",
+                "embed.js", "present.js", "slides.js", "compare.js", "compare_panel.js"]
 PAGE_FILES = PAGE_SCRIPTS + ["page.js", "site.css", "favicon.svg"]
 
 # What the pages may load: their own files.  A program's page runs its module's
 # WebAssembly, which the module holds as a data: address that it reads with fetch, on the
 # page and in the run's worker, which the page starts from a blob: address of its own
-# making (see run.js); the terminal emulator adds style elements of its own.  The other
-# pages are text alone.
+# making (see run.js); the terminal emulator adds style elements of its own; a picture
+# saved as PNG is its SVG drawn from a blob: address of the page's making, with what the SVG
+# holds as a data: image (xornet's map), see slides.js.  The other pages are text alone.
 PROGRAM_POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src blob:; "
-                  "style-src 'self'; style-src-elem 'self' 'unsafe-inline'; img-src 'self'; "
+                  "style-src 'self'; style-src-elem 'self' 'unsafe-inline'; img-src 'self' blob: data:; "
                   "connect-src data:; base-uri 'none'; form-action 'none'")
 
 # A program's module as the pages load it: inside the function neuroModule, which gives the

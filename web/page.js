@@ -10,6 +10,11 @@
 // on replays the run; "Link to this run" is the same.  Past the bound of a link's input the
 // address holds the clock alone, and the link says why.
 //
+// The address may also ask for the page in a frame of a course page (embed=1, embed.js) or
+// the run step by step (present=1, present.js), which it then keeps as it follows the run.
+// Around the run: its pictures saved for slides (slides.js), and a text set against the
+// screen (compare.js).
+//
 // The key decoder and the number reader (the link's key presses, the costs that the
 // pictures read) are those of a second instance of the module on the page, made once with
 // noInitialRun: it runs no program, and answers at once, while the run's own module may be
@@ -23,28 +28,42 @@
   const TERMINAL_PIECE = 256; // bytes
   const notice = byId('notice');
   const link = byId('link');
+  // What the address asks of the page, which it keeps.
+  const modes = (address.embed ? '&embed=1' : '') + (address.present ? '&present=1' : '');
+  const framed = address.embed ? NeuroEmbed.embedded() : null;
+  if (address.present) NeuroPresent.prepare();
 
   let run = null; // the run on the page now
   let started = null; // when it started, in the page's time (performance.now())
   let record = null; // what it has shown and been typed: see newRun
   let rules = null; // the page's instance of the module
   let given = null; // what the link types: {bytes, text, left, pastes}
+  let present = null; // the steps, in present mode
 
-  const term = NeuroScreen.create(byId('terminal'), program, () => run !== null && run.over);
+  const term = NeuroScreen.create(
+    byId('terminal'),
+    program,
+    () => run !== null && run.over,
+    address.present ? NeuroPresent.SCREEN : {},
+  );
+  const offered = NeuroEmbed.offer(program, term);
+  const comparing = NeuroCompare.create(term, () => (record ? record.text.text() : ''));
   // The pictures of the next run, made ahead for the first one, as the page loads, so
   // that they are laid out and their charts made before the run begins.  They read what
   // was typed with the page's instance of the module, there once the run begins.
   const numberReader = { readReal: (bytes, at) => rules.readReal(bytes, at) };
   const makePictures = () => {
-    byId('pictures').replaceChildren();
-    return window.NeuroPictures
-      ? NeuroPictures.create(program, byId('pictures'), numberReader)
-      : null;
+    const box = byId('pictures');
+    box.replaceChildren();
+    if (!window.NeuroPictures) return null;
+    const pictures = NeuroPictures.create(program, box, numberReader);
+    NeuroSlides.attach(box, () => program + '-clock-' + record.clock);
+    return pictures;
   };
   let nextPictures = makePictures();
   const controls = NeuroControls.create(term, {
     stop: () => run && run.end(130), // as an interrupt ends it (Ctrl-C at a number read)
-    again: () => newRun(),
+    again: () => restart(0),
     text: () => (record ? record.text.text() : ''),
     bytes: () => joinBytes(record ? record.shown : []),
     name: () => program + '-' + record.clock,
@@ -91,7 +110,37 @@
     return keys;
   }
 
-  function newRun() {
+  // The link's input as typed so far on this run, in place of what the link typed: in present
+  // mode, where what is typed takes the place of the rest of the link.
+  function typedHere() {
+    const parts = run.presses;
+    const bytes = joinBytes(parts);
+    const pastes = [];
+    let at = 0;
+    parts.forEach((p, k) => {
+      if (run.pastedPresses[k]) pastes.push([at, at + p.length]);
+      at += p.length;
+    });
+    given = { bytes, text: new TextDecoder().decode(bytes), left: 0, pastes };
+    typedOf(given, record);
+  }
+
+  // For the run's link: everything typed, the link's text first, and its pasted parts.
+  function typedOf(g, r) {
+    r.typed = g.text;
+    r.typedLength = NeuroLink.length(g.text);
+    r.pastes = g.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]);
+    for (const span of r.pastes) span[1] += span[0];
+  }
+
+  // A new run of the link: in present mode typing `steps` steps of it, the clock fixed at
+  // the presentation's.
+  function restart(steps) {
+    if (present && record.typedHere) typedHere();
+    newRun(steps);
+  }
+
+  function newRun(steps = 0) {
     if (run) run.end(130);
     if (record && record.pictures) record.pictures.destroy();
     started = performance.now();
@@ -99,27 +148,26 @@
     // The clock counts on from the second the run starts at, so that a program that
     // reads it at once reads the clock shown (and kept in the run's link).
     const startMs = Date.now();
-    const fixed = address.clock !== null;
-    const clock = fixed ? address.clock : Math.floor(startMs / 1000) | 0;
+    const fixed = address.clock !== null || present !== null;
+    const clock = present ? present.clock : fixed ? address.clock : Math.floor(startMs / 1000) | 0;
     record = {
       clock,
-      typed: given.text, // for the link: everything typed, the link's text first
-      typedLength: NeuroLink.length(given.text),
-      pastes: given.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]),
       shown: [], // the bytes the terminal showed
       text: new ScreenText(),
       pictures: nextPictures || makePictures(),
     };
+    typedOf(given, record);
     nextPictures = null;
-    for (const span of record.pastes) span[1] += span[0];
     const r = record;
     run = new NeuroRun({
       clock: { seconds: clock, fixed, startMs },
       keys: linkKeys(),
       pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
+      steps: present && { allowed: steps, done: (count, rest) => present.stepped(count, rest) },
       show(bytes) {
         r.shown.push(bytes);
         r.text.feed(bytes);
+        comparing.changed();
         // In small pieces: the terminal parses what it is given a piece at a time, and
         // between pieces lets the page draw when its time is up.
         for (let at = 0; at < bytes.length; at += TERMINAL_PIECE)
@@ -129,10 +177,11 @@
       read: (bytes) => r.pictures && r.pictures.input(byteText(bytes)),
       ended: (status) => end(r, status),
     });
+    comparing.changed();
     byId('clock').textContent =
       'Clock: ' +
       clock +
-      (!fixed
+      (address.clock === null
         ? ''
         : String(clock) === address.clockText.trim()
           ? ' (fixed)'
@@ -157,6 +206,11 @@
   // which a replay of the link hands over at once too.
   term.onData((data) => {
     if (!run || run.over || data === '') return;
+    if (present && !record.typedHere) {
+      run.dropKeys();
+      typedHere();
+      present.typed();
+    }
     const bytes = new TextEncoder().encode(data);
     const pasted = NeuroLink.pressLength(bytes, rules) < bytes.length;
     const length = NeuroLink.length(data);
@@ -176,8 +230,14 @@
     const query = NeuroLink.write(r.clock, r.typed, r.pastes);
     const url = new URL(location.href);
     url.search = query === null ? NeuroLink.write(r.clock, '') : query;
+    const plain = query === null ? null : url.href;
+    for (const part of [framed, offered, present]) if (part) part.link(plain);
+    const presenting = byId('present');
+    if (plain) presenting.href = plain + '&present=1';
+    else presenting.removeAttribute('href');
+    url.search += modes;
     if (query !== null) {
-      link.href = url.href;
+      link.href = plain;
       link.textContent = 'Link to this run';
     } else {
       link.removeAttribute('href');
@@ -247,11 +307,17 @@
     presses: () => (run ? run.presses.map(byteText) : []),
     // The run's link, or null when it has grown too long for one.
     link: () => link.href || null,
+    // In present mode the steps the screen shows and the link's steps (null until counted).
+    get present() {
+      return present && present.state;
+    },
     // The values the pictures read from the run, or null on a page without them.
     pictureData: () => (record && record.pictures ? record.pictures.data() : null),
     // Text pasted as the browser pastes the clipboard (for a driver whose browser gives a
     // script's paste event no text).
     paste: (text) => term.paste(text),
+    // The same into Compare's box.
+    pasteToCompare: (text) => comparing.paste(text),
   };
 
   term.focus();
@@ -261,6 +327,20 @@
     neuroModule()({ noInitialRun: true, print: console.log, printErr: console.error }).then((m) => {
       rules = m;
       readLink();
+      if (address.present) {
+        const clock = address.clock !== null ? address.clock : Math.floor(Date.now() / 1000) | 0;
+        present = NeuroPresent.create({
+          clock,
+          restart,
+          allow: (n) => run.allow(n),
+          replay: () => ({
+            clock: { seconds: clock, fixed: true, startMs: Date.now() },
+            keys: linkKeys(),
+            pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
+          }),
+        });
+        present.focus();
+      }
       newRun();
     }),
   );

@@ -12,6 +12,9 @@
 // keyboard open), the terminal takes as many rows as fit, and the page keeps its end in
 // sight while the terminal has the focus.  Shift+PageUp and Shift+PageDown scroll the
 // terminal's history; PageUp and PageDown alone go to the program, as a terminal sends them.
+//
+// A page for a room (present mode) asks for a larger font (`largest`) and for rows that fit
+// the height below the terminal's top (`fromTop`), so that the last row stays in sight.
 (function (global) {
   'use strict';
 
@@ -32,9 +35,14 @@
     recallnet: 31, // "Type in the patterns like this:"
   };
 
+  // The font at which the widest line of `widest` columns fits `width` pixels, for cells of
+  // `perPixel` pixels wide to a pixel of the font, at most `largest`, in quarter pixels.
+  const fontFor = (width, widest, perPixel, largest) =>
+    Math.min(largest, Math.floor((width / (widest * perPixel)) * 4) / 4);
+
   // The terminal in the element `box`, for `program`; `ended()` tells whether the run is
   // over (Tab then leaves the terminal).
-  function create(box, program, ended) {
+  function create(box, program, ended, { largest = LARGEST_FONT, fromTop = false } = {}) {
     const term = new Terminal({
       cols: 80,
       rows: ROWS,
@@ -44,6 +52,8 @@
       fontSize: LARGEST_FONT,
       // A link written to the screen (OSC 8) is never opened.
       linkHandler: { activate() {}, allowNonHttpProtocols: false },
+      // For the marks of a comparison with a text (compare.js), the terminal's decorations.
+      allowProposedApi: true,
     });
     term.open(box);
     // Nor is one kept: the screen shows the text alone.
@@ -70,7 +80,7 @@
       if (width === fittedWidth || width <= 0) return;
       fittedWidth = width;
       const perPixel = cellWidth() / term.options.fontSize;
-      let size = Math.min(LARGEST_FONT, Math.floor((width / (widest * perPixel)) * 4) / 4);
+      let size = fontFor(width, widest, perPixel, largest);
       term.options.fontSize = size;
       // The measured cells may be a little wider than the estimate.
       for (let tries = 0; tries < 4 && cellWidth() * widest > width && size > 4; tries++)
@@ -95,7 +105,8 @@
     function fitRows() {
       const visible = global.visualViewport ? visualViewport.height : innerHeight;
       const below = screen.getBoundingClientRect().bottom - box.getBoundingClientRect().bottom;
-      const room = visible - below - padding(box, 'Top', 'Bottom') - 8;
+      const above = fromTop ? box.getBoundingClientRect().top + scrollY : 0;
+      const room = visible - above - below - padding(box, 'Top', 'Bottom') - 8;
       const rows = Math.max(FEWEST_ROWS, Math.min(ROWS, Math.floor(room / rowHeight())));
       if (rows !== term.rows) term.resize(term.cols, rows);
       if (rows < ROWS && document.activeElement === term.textarea) keepInSight();
@@ -132,5 +143,15 @@
     return parseFloat(style['padding' + one]) + parseFloat(style['padding' + other]);
   }
 
-  global.NeuroScreen = { create, WIDEST };
+  // The height of the terminal's rows, in pixels, where the box it is in has `width`
+  // pixels for it, the font fitted as the page fits it (the cells measured on `term`).
+  function heightAt(term, program, width) {
+    const cells = term.element.querySelector('.xterm-screen');
+    const font = term.options.fontSize;
+    const perPixel = cells.offsetWidth / term.cols / font;
+    const size = fontFor(width, WIDEST[program] || 80, perPixel, LARGEST_FONT);
+    return Math.ceil((ROWS * cells.offsetHeight * size) / term.rows / font);
+  }
+
+  global.NeuroScreen = { create, heightAt, WIDEST };
 })(window);

@@ -3,7 +3,8 @@
 waits for input with nothing more to show, and prints what the terminal showed and the
 exit status, as a JSON object.
 
-    python3 native_session.py < {"program": PATH, "clock": N, "fakeclock": LIB, "keys": [...]}
+    python3 native_session.py < {"program": PATH, "clock": N, "fakeclock": LIB, "keys": [...],
+                                 "leave": false}
 
 The keys are texts of one byte a character (Latin-1), one text a key press.  The program
 is started by the tests' launcher, tests/support/with_clock, with the clock fixed by the
@@ -11,7 +12,9 @@ preloaded stand-in LIB.  A program waits for input when it sleeps in read or in 
 without a time limit (a key read that waits for the rest of an escape sequence polls with
 one, and is not disturbed) and the terminal holds nothing for it to read; after a key, only
 once the terminal has shown something (its echo, say) or a while has passed, so that the
-terminal has surely taken the key.
+terminal has surely taken the key.  With "leave", the run is left where it waits after the
+last key: the screen is what it shows there, and the program is then killed (its status is
+given as null).
 """
 
 import fcntl
@@ -128,6 +131,15 @@ class Session:
                 quiet_since = None
         return "no end"
 
+    def leave(self, after_key):
+        """Reads until the program waits after the last key, then kills it, unless it ended."""
+        if self.settle(after_key) == "ended":
+            return
+        os.kill(self.pid, 9)
+        os.waitpid(self.pid, 0)
+        if self.terminal is not None:
+            os.close(self.terminal)
+
     def finish(self, limit=120):
         start = time.monotonic()
         while True:
@@ -154,7 +166,10 @@ def main():
             break
         s.type(key)
         after_key = True
-    s.finish()
+    if session.get("leave"):
+        s.leave(after_key)
+    else:
+        s.finish()
     json.dump({"screen": s.screen.decode("latin-1"), "status": s.status}, sys.stdout)
 
 

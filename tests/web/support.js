@@ -12,8 +12,9 @@ const { spawn } = require('child_process');
 
 // Types the key presses (texts of one byte a character) at the native program of the build
 // in NATIVE on a pseudo-terminal at the clock, each when it waits; resolves to what the
-// terminal showed and the exit status (native_session.py).
-function runNative(native, program, clock, presses) {
+// terminal showed and the exit status (native_session.py).  With `leave`, the run is left
+// where it waits after the last key: the screen is what it shows there (the status null).
+function runNative(native, program, clock, presses, { leave = false } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [path.join(__dirname, 'native_session.py')]);
     let out = '';
@@ -30,6 +31,7 @@ function runNative(native, program, clock, presses) {
         clock,
         fakeclock: path.join(native, 'tests', 'libfakeclock.so'),
         keys: presses,
+        leave,
       }),
     );
   });
@@ -66,13 +68,15 @@ function serve(root) {
 async function inked(page, png) {
   const blank = await page.browserContext().newPage();
   try {
-    return await measureInk(blank, png);
+    return (await decodePng(blank, png)).ink;
   } finally {
     await blank.close();
   }
 }
 
-function measureInk(page, png) {
+// A PNG decoded in a page that may show it: its size, and the share of its pixels that are
+// not white.
+function decodePng(page, png) {
   return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
@@ -85,7 +89,7 @@ function measureInk(page, png) {
     const px = g.getImageData(0, 0, c.width, c.height).data;
     let ink = 0;
     for (let k = 0; k < px.length; k += 4) if (765 - px[k] - px[k + 1] - px[k + 2] > 60) ink++;
-    return ink / (px.length / 4);
+    return { width: img.width, height: img.height, ink: ink / (px.length / 4) };
   }, Buffer.from(png).toString('base64'));
 }
 
@@ -170,7 +174,7 @@ async function launch(name) {
             'browser.download.dir': DOWNLOADS,
             'browser.download.useDownloadDir': true,
             'browser.download.always_ask_before_handling_new_types': false,
-            'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
+            'browser.helperApps.neverAsk.saveToDisk': 'text/plain,image/svg+xml,image/png',
           },
         });
   return {
@@ -205,21 +209,27 @@ async function press(page, key) {
 const insertText = (page, text) =>
   page.evaluate((t) => document.execCommand('insertText', false, t), text);
 
-// Text pasted into the terminal, as the browser pastes the clipboard's text: a paste event
-// with the text, or where the browser gives a script's paste event no text (Firefox), the
-// terminal's own paste of it, which is what the terminal does with the event's text.
-const paste = (page, text) =>
-  page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    const event = new ClipboardEvent('paste', {
-      clipboardData: data,
-      bubbles: true,
-      cancelable: true,
-    });
-    if (event.clipboardData.getData('text/plain') !== t) return neuroPage.paste(t);
-    document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
-  }, text);
+// Text pasted into the terminal (or the element `into`), as the browser pastes the
+// clipboard's text: a paste event with the text, or where the browser gives a script's paste
+// event no text (Firefox), the page's own paste of it (neuroPage[hook]: the terminal's paste,
+// which is what the terminal does with the event's text).
+const paste = (page, text, { into = '.xterm-helper-textarea', hook = 'paste' } = {}) =>
+  page.evaluate(
+    (t, into, hook) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', t);
+      const event = new ClipboardEvent('paste', {
+        clipboardData: data,
+        bubbles: true,
+        cancelable: true,
+      });
+      if (event.clipboardData.getData('text/plain') !== t) return neuroPage[hook](t);
+      document.querySelector(into).dispatchEvent(event);
+    },
+    text,
+    into,
+    hook,
+  );
 
 // A file that appears in the folder, once written whole.
 async function downloaded(folder, name, timeout = 10000) {
@@ -349,6 +359,7 @@ module.exports = {
   main,
   runNative,
   inked,
+  decodePng,
   serve,
   programs,
   chromiumArgs,

@@ -12,7 +12,7 @@
   //        gradenet, which prints none), fault, status}
   function assignment(graded) {
     return function (ui) {
-      const fig = ui.figure('The 4 × 4 network: each cell’s cost and its unit’s state');
+      const fig = ui.figure('The 4 × 4 network: each cell’s cost and its unit’s state', 'grid');
       const d = { costs: null, steps: [], final: null, total: null };
       const state = [0, 1, 2, 3].map(() => [null, null, null, null]);
       let typed = '',

@@ -11,6 +11,11 @@
 //   p.destroy()      lets go of everything the pictures hold (charts, observers), as the
 //                    next run's pictures take their place
 //
+// Each picture is a figure (.np-figure) named by its data-picture (xornet's "error",
+// "network" and "map", say); NeuroPictures.drawingOf(figure) tells how it is drawn, for a
+// copy of it made elsewhere (standalone.js): {plot} for a chart, {svg()} for a picture that
+// makes its own copy, null for one drawn as an SVG element of the figure's.
+//
 // `module` is the program's WebAssembly module (or any program's, made with noInitialRun):
 // a picture that reads what was typed reads it with the program's own rules (its readReal).
 //
@@ -42,6 +47,9 @@
 
   // A name for an element that no other on the page has.
   const uniqueId = (prefix) => prefix + ++serial;
+
+  // How the figures that are not an SVG element of their own are drawn: see drawingOf.
+  const drawings = new WeakMap();
 
   // The width of a chart in a figure: the figure's, from 260 to 520 pixels.
   const chartWidth = (art) => Math.max(260, Math.min(art.clientWidth || 360, 520));
@@ -169,9 +177,11 @@
   // the lines that say why the run ended short.
   function makeUi(body, plots, run, module) {
     const ui = {
-      figure(title) {
+      // A figure with its caption, named `name` among the program's pictures.
+      figure(title, name) {
         const f = document.createElement('figure');
         f.className = 'np-figure';
+        f.dataset.picture = name;
         const cap = document.createElement('figcaption');
         cap.textContent = title;
         const art = document.createElement('div');
@@ -187,6 +197,10 @@
         if (fig.note.textContent !== text) fig.note.textContent = text;
       },
       chart: (fig, options) => makeChart(fig, options, plots),
+      // A picture drawn other than in SVG gives its copy as an SVG element with svg().
+      ownCopy(fig, svg) {
+        drawings.set(fig.root, { svg });
+      },
       // The program's module, whose rules read what was typed.
       module,
       ended: () => run.status !== null,
@@ -242,6 +256,7 @@
       fig.art,
     );
     plots.push(plot);
+    drawings.set(fig.root, { plot });
     let shown = 0,
       next = null;
     return function show(count, data) {
@@ -366,5 +381,6 @@
     label,
     svgRoot,
     ints,
+    drawingOf: (figure) => drawings.get(figure) || null,
   };
 })();

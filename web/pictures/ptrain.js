@@ -12,7 +12,10 @@
   //        final: [w1, w2, w0] | null, fault, status}
   function ptrain(ui) {
     const square = pictures.square;
-    const fig = ui.figure('Perceptron: the decision line w1·x1 + w2·x2 + w0 = 0 after each change');
+    const fig = ui.figure(
+      'Perceptron: the decision line w1·x1 + w2·x2 + w0 = 0 after each change',
+      'line',
+    );
     const d = { responses: [null, null, null, null], initial: null, steps: [], final: null };
     const weights = []; // every position of the line, oldest first
     let typed = '';

@@ -10,7 +10,10 @@
   //        updates: [[s1, ..., s8, unit], ...] (the states shown after each update and the
   //        unit updated), final: [8] | null, equals: "A" | "B" | "C" | null, fault, status}
   function recallnet(ui) {
-    const fig = ui.figure('The memory: three stored patterns and the state as it settles');
+    const fig = ui.figure(
+      'The memory: three stored patterns and the state as it settles',
+      'memory',
+    );
     const d = { stored: [], test: null, updates: [], final: null, equals: null };
     let echo = false,
       finalNext = false,

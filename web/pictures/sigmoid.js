@@ -7,7 +7,7 @@
 
   // data: {rows: [[x, out], ...], fault, status}
   function sigmoid(ui) {
-    const fig = ui.figure('The logistic function of k·x, from the printed rows');
+    const fig = ui.figure('The logistic function of k·x, from the printed rows', 'curve');
     const d = { rows: [] };
     const chart = ui.chart(fig, {
       series: [{ label: 'x' }, { label: 'OUT', stroke: '#1f6feb', width: 2, points: { size: 6 } }],

@@ -9,7 +9,7 @@
   // data: {h, rows: [[x, out, slope, closed], ...], fault, status}: slope is increase/h,
   // closed is OUT·(1 − OUT).
   function slopetab(ui) {
-    const fig = ui.figure('Slope of the logistic function: estimated and closed form');
+    const fig = ui.figure('Slope of the logistic function: estimated and closed form', 'slope');
     const d = { h: null, rows: [] };
     const chart = ui.chart(fig, {
       series: [

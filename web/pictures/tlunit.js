@@ -7,7 +7,7 @@
 
   // data: {w1, w2, T, rows: [[x1, x2, out], ...], fault, status}; w1, w2, T as the picture prints them.
   function tlunit(ui) {
-    const fig = ui.figure('Threshold unit: the inputs with w1·x1 + w2·x2 ≥ T');
+    const fig = ui.figure('Threshold unit: the inputs with w1·x1 + w2·x2 ≥ T', 'square');
     const d = { w1: null, w2: null, T: null, rows: [] };
     let table = false;
     return {

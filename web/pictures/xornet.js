@@ -16,9 +16,9 @@
   const sig = (a) => 1 / (1 + Math.exp(-a));
 
   function xornet(ui) {
-    const errFig = ui.figure('Running squared error (mse) against the pass, log scale');
-    const netFig = ui.figure('The network with its nine final weights');
-    const mapFig = ui.figure('The network’s output over the unit square');
+    const errFig = ui.figure('Running squared error (mse) against the pass, log scale', 'error');
+    const netFig = ui.figure('The network with its nine final weights', 'network');
+    const mapFig = ui.figure('The network’s output over the unit square', 'map');
     const d = { passes: [], weights: null };
     const xs = [],
       ms = [],
@@ -95,7 +95,7 @@
             ui.note(netFig, ['Blue: positive, red: negative; the wider, the larger.']);
             // In a task of its own: the map computes the network at 10201 points.
             const weights = d.weights;
-            setTimeout(() => drawMap(mapFig, weights), 0);
+            setTimeout(() => drawMap(ui, mapFig, weights), 0);
             ui.note(mapFig, [
               'White 0, dark 1; the four points are the XOR targets, with the network’s output.',
             ]);
@@ -215,23 +215,18 @@
     return sig(w.w35 * out3 + w.w45 * out4 + w.w05);
   }
 
-  function drawMap(fig, w) {
-    const N = 101,
-      side = 240,
-      m = 20;
-    fig.art.textContent = '';
-    const canvas = document.createElement('canvas');
-    canvas.width = side;
-    canvas.height = side;
-    canvas.className = 'np-map';
-    canvas.setAttribute('role', 'img');
-    canvas.setAttribute('aria-label', 'Output of the network over the unit square');
-    fig.art.appendChild(canvas);
-    const g = canvas.getContext('2d');
-    const small = document.createElement('canvas');
-    small.width = N;
-    small.height = N;
-    const sg = small.getContext('2d');
+  // The map: the network's output over the unit square, computed at N × N points (white 0,
+  // dark 1) and drawn in a square of SIDE pixels within a margin, framed, with the four XOR
+  // points (filled where the target is 1) and the network's output beside each.
+  const MAP = { N: 101, side: 240, margin: 20 };
+
+  // The map's marks: the field of outputs as a canvas of N × N pixels, and the four points.
+  function mapMarks(w) {
+    const { N, side, margin: m } = MAP;
+    const field = document.createElement('canvas');
+    field.width = N;
+    field.height = N;
+    const sg = field.getContext('2d');
     const img = sg.createImageData(N, N);
     for (let r = 0; r < N; r++) {
       for (let c = 0; c < N; c++) {
@@ -244,27 +239,86 @@
       }
     }
     sg.putImageData(img, 0, 0);
+    const points = pictures.square.corners.map(([x, y]) => {
+      const cx = m + x * (side - 2 * m),
+        cy = side - m - y * (side - 2 * m);
+      return {
+        cx,
+        cy,
+        target: x ^ y,
+        text: forward(w, x, y).toFixed(2),
+        tx: cx + (x ? -12 : 12),
+        ty: cy + (y ? 16 : -8),
+        right: x === 1,
+      };
+    });
+    return { field, points };
+  }
+
+  function drawMap(ui, fig, w) {
+    const { side, margin: m } = MAP;
+    const marks = mapMarks(w);
+    fig.art.textContent = '';
+    const canvas = document.createElement('canvas');
+    canvas.width = side;
+    canvas.height = side;
+    canvas.className = 'np-map';
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', 'Output of the network over the unit square');
+    fig.art.appendChild(canvas);
+    const g = canvas.getContext('2d');
     g.fillStyle = '#fff';
     g.fillRect(0, 0, side, side);
-    g.drawImage(small, m, m, side - 2 * m, side - 2 * m);
+    g.drawImage(marks.field, m, m, side - 2 * m, side - 2 * m);
     g.strokeStyle = '#555';
     g.strokeRect(m, m, side - 2 * m, side - 2 * m);
     g.font = '11px sans-serif';
-    for (const [x, y] of pictures.square.corners) {
-      const cx = m + x * (side - 2 * m),
-        cy = side - m - y * (side - 2 * m);
-      const target = x ^ y;
+    for (const p of marks.points) {
       g.beginPath();
-      g.arc(cx, cy, 8, 0, 2 * Math.PI);
-      g.fillStyle = target ? '#111' : '#fff';
+      g.arc(p.cx, p.cy, 8, 0, 2 * Math.PI);
+      g.fillStyle = p.target ? '#111' : '#fff';
       g.fill();
       g.lineWidth = 2;
       g.strokeStyle = '#111';
       g.stroke();
       g.fillStyle = '#111';
-      g.textAlign = x ? 'right' : 'left';
-      g.fillText(forward(w, x, y).toFixed(2), cx + (x ? -12 : 12), cy + (y ? 16 : -8));
+      g.textAlign = p.right ? 'right' : 'left';
+      g.fillText(p.text, p.tx, p.ty);
     }
+    ui.ownCopy(fig, () => mapCopy(marks));
+  }
+
+  // The same marks in SVG: the field as an image inside it, the rest as its elements.
+  function mapCopy(marks) {
+    const { side, margin: m } = MAP;
+    const s = el('svg', { viewBox: `0 0 ${side} ${side}` });
+    el('title', {}, s).textContent = 'Output of the network over the unit square';
+    s.appendChild(pictures.ground(side, side));
+    const inner = side - 2 * m;
+    el(
+      'image',
+      {
+        href: marks.field.toDataURL('image/png'),
+        x: m,
+        y: m,
+        width: inner,
+        height: inner,
+        preserveAspectRatio: 'none',
+      },
+      s,
+    );
+    el('rect', { x: m, y: m, width: inner, height: inner, fill: 'none', stroke: '#555' }, s);
+    for (const p of marks.points) {
+      const fill = p.target ? '#111' : '#fff';
+      el('circle', { cx: p.cx, cy: p.cy, r: 8, fill, stroke: '#111', 'stroke-width': 2 }, s);
+      label(s, p.tx, p.ty, p.text, {
+        fill: '#111',
+        'font-family': 'sans-serif',
+        'font-size': 11,
+        'text-anchor': p.right ? 'end' : 'start',
+      });
+    }
+    return s;
   }
 
   pictures.kinds.xornet = xornet;
