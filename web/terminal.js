@@ -89,6 +89,38 @@
     }
   }
 
+  // The bytes for the screen as they are made, in one array that grows as it must: the
+  // output of a long run passes here byte by byte, and an array of numbers for it would
+  // leave the page's collector as much work again.
+  class ScreenBytes {
+    constructor(size) {
+      this.bytes = new Uint8Array(Math.max(16, size));
+      this.length = 0;
+    }
+    push(a, b) {
+      if (this.length + 2 > this.bytes.length) {
+        const more = new Uint8Array(this.bytes.length * 2);
+        more.set(this.bytes);
+        this.bytes = more;
+      }
+      this.bytes[this.length++] = a;
+      if (b !== undefined) this.bytes[this.length++] = b;
+    }
+    append(bytes) {
+      if (this.length + bytes.length > this.bytes.length) {
+        const more = new Uint8Array(2 * (this.length + bytes.length));
+        more.set(this.bytes.subarray(0, this.length));
+        this.bytes = more;
+      }
+      this.bytes.set(bytes, this.length);
+      this.length += bytes.length;
+    }
+    // What was made, in an array of its own.
+    made() {
+      return this.bytes.slice(0, this.length);
+    }
+  }
+
   class LineDiscipline {
     // `show(bytes)` puts bytes on the screen; `signal(number)` is told of Ctrl-C and Ctrl-\.
     constructor(show, signal) {
@@ -106,10 +138,21 @@
 
     // ---- Output ----------------------------------------------------------------------
     output(bytes) {
-      const out = [];
+      // A line end takes two bytes, a C2 held back one more.
+      const out = new ScreenBytes(2 * bytes.length + 1);
       this.showHeldLead(out);
-      for (const c of bytes) this.put(c, out);
-      this.show(Uint8Array.from(out));
+      for (let i = 0; i < bytes.length;) {
+        // A run of characters of a column each goes to the screen at once.
+        let end = i;
+        while (end < bytes.length && !isControl(bytes[end])) end++;
+        if (end === i) this.put(bytes[i++], out);
+        else {
+          out.append(bytes.subarray(i, end));
+          this.column += end - i;
+          i = end;
+        }
+      }
+      this.show(out.made());
     }
 
     // Every byte for the screen comes here, after the C2 that the echo held back.
@@ -209,14 +252,14 @@
     // ---- Typed bytes -------------------------------------------------------------------
     // A signal key ends the run, after its echo: what was typed after it is lost.
     receive(bytes) {
-      const out = [];
+      const out = new ScreenBytes(bytes.length);
       let signal = 0;
       for (const c of bytes) {
         if (this.raw) this.rawBytes.push(c);
         else signal = this.receiveInLineMode(c, out);
         if (signal) break;
       }
-      if (out.length > 0) this.show(Uint8Array.from(out));
+      if (out.length > 0) this.show(out.made());
       if (signal) this.signal(signal);
     }
 

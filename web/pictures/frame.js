@@ -244,7 +244,8 @@
   // A uPlot chart of the series in the figure, 220 pixels high and as wide as the figure
   // allows, resized with the page, made with the figure (as the page loads, for its first
   // run), without data: show(count, data) gives it data() whenever the count of what it
-  // shows has changed, in a task of its own after the drawing.
+  // shows has changed, data() in a task of its own after the drawing and the chart drawn
+  // anew from it in the next (after a long run each is a long piece of work).
   function makeChart(fig, options, plots) {
     fig.art.textContent = '';
     const plot = new uPlot(
@@ -266,7 +267,8 @@
         setTimeout(() => {
           const latest = next;
           next = null;
-          if (plots.includes(plot)) plot.setData(latest()); // not once destroyed
+          const data = latest();
+          setTimeout(() => plots.includes(plot) && plot.setData(data), 0); // not once destroyed
         }, 0);
       next = data;
     };

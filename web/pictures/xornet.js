@@ -258,14 +258,14 @@
   function drawMap(ui, fig, w) {
     const { side, margin: m } = MAP;
     const marks = mapMarks(w);
-    fig.art.textContent = '';
+    // Drawn before it is placed: a canvas in the page would have the page's styles worked
+    // out again for its font.
     const canvas = document.createElement('canvas');
     canvas.width = side;
     canvas.height = side;
     canvas.className = 'np-map';
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', 'Output of the network over the unit square');
-    fig.art.appendChild(canvas);
     const g = canvas.getContext('2d');
     g.fillStyle = '#fff';
     g.fillRect(0, 0, side, side);
@@ -285,6 +285,7 @@
       g.textAlign = p.right ? 'right' : 'left';
       g.fillText(p.text, p.tx, p.ty);
     }
+    fig.art.replaceChildren(canvas);
     ui.ownCopy(fig, () => mapCopy(marks));
   }
 
