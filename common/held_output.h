@@ -74,6 +74,17 @@ class write_failure {
   int error_ = 0;
 };
 
+// At every end of the run that no signal or event brings (main's return or end_run), for
+// each platform file: what standard output holds written out as one call, the terminal's
+// own settings put back by `restore`, and a failed write reported.  True where that failed
+// write turns a status of 0 into 1.
+template <class Restore>
+bool finish_run(int status, const write_failure& failure, const char* program, Restore restore) {
+  write_out_as_one_call();
+  restore();
+  return failure.reported(program) && status == 0;
+}
+
 }  // namespace common
 
 #endif

@@ -50,13 +50,6 @@ class deferred;
 
 namespace fast {
 
-// The conversions of plain_rule.h, for the fast form.
-class ext;
-float to_float(ext value);
-double to_double(ext value);
-int16 to_int(ext value);
-ext scale2(ext value, int power);
-
 // A value of the extended format.  The operations are written here so that the compiler
 // keeps the values in registers.  A result that is finite can have raised no fault, so
 // only an infinity or a not-a-number goes on to the checks of its operation.
@@ -132,6 +125,13 @@ class ext {
 
   ext_value v_;
 };
+
+// The conversions of plain_rule.h for the fast form, declared here as well for the names
+// that the programs use.
+float to_float(ext value);
+double to_double(ext value);
+int16 to_int(ext value);
+ext scale2(ext value, int power);
 
 }  // namespace fast
 

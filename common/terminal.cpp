@@ -327,9 +327,7 @@ void install_handlers() {
 // output holds written out (a signal meanwhile ends the run there), the terminal's own
 // settings back, and a failed write reported, which turns a status of 0 into 1.
 void at_end(int status) {
-  write_out_as_one_call();
-  leave_key_mode();
-  if (failed_write.reported(program_name) && status == 0) _exit(1);
+  if (finish_run(status, failed_write, program_name, leave_key_mode)) _exit(1);
 }
 
 }  // namespace

@@ -187,9 +187,7 @@ BOOL WINAPI at_console_event(DWORD) {
 // output holds written out (an event meanwhile ends the run there), the console's modes
 // back, and a failed write reported, which turns a status of 0 into 1.
 void at_end(int status) {
-  write_out_as_one_call();
-  put_modes_back();
-  if (failed_write.reported(program_name) && status == 0) ExitProcess(1);
+  if (finish_run(status, failed_write, program_name, put_modes_back)) ExitProcess(1);
 }
 
 }  // namespace
