@@ -98,22 +98,20 @@
       this.length = 0;
     }
     push(a, b) {
-      if (this.length + 2 > this.bytes.length) {
-        const more = new Uint8Array(this.bytes.length * 2);
-        more.set(this.bytes);
-        this.bytes = more;
-      }
+      this.makeRoom(2);
       this.bytes[this.length++] = a;
       if (b !== undefined) this.bytes[this.length++] = b;
     }
     append(bytes) {
-      if (this.length + bytes.length > this.bytes.length) {
-        const more = new Uint8Array(2 * (this.length + bytes.length));
-        more.set(this.bytes.subarray(0, this.length));
-        this.bytes = more;
-      }
+      this.makeRoom(bytes.length);
       this.bytes.set(bytes, this.length);
       this.length += bytes.length;
+    }
+    makeRoom(count) {
+      if (this.length + count <= this.bytes.length) return;
+      const more = new Uint8Array(2 * (this.length + count));
+      more.set(this.bytes.subarray(0, this.length));
+      this.bytes = more;
     }
     // What was made, in an array of its own.
     made() {
