@@ -74,9 +74,9 @@
   function compare(pasted, shown, exact) {
     const text = linesOf(pasted, exact),
       screen = linesOf(shown, exact);
-    let best = { start: 0, differences: against(text, screen, 0, Infinity) };
+    let best = null;
     for (const start of starts(text, screen)) {
-      const differences = against(text, screen, start, best.differences.length);
+      const differences = against(text, screen, start, best ? best.differences.length : Infinity);
       if (differences) best = { start, differences };
     }
     return { start: best.start, lines: text.length, differences: best.differences };

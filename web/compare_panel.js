@@ -39,7 +39,9 @@
         said.textContent = '';
         return;
       }
-      const c = NeuroCompare.compare(text(), shown(), exact.checked);
+      const screen = shown();
+      screenLines = screen.split('\n').length;
+      const c = NeuroCompare.compare(text(), screen, exact.checked);
       said.textContent = NeuroCompare.summary(c);
       for (const d of c.differences.slice(0, MARKED)) {
         const item = document.createElement('li');
@@ -52,17 +54,18 @@
     }
 
     // The buffer's row where the screen's line j begins, the lines counted from its end,
-    // since the terminal keeps its last rows when its history is full.
-    let rows = null;
+    // since the terminal keeps its last rows when its history is full; screenLines is the
+    // count of the screen's lines in the comparison made last.
+    let rows = null,
+      screenLines = 0;
     function rowOf(j) {
       if (rows === null) {
         const buffer = term.buffer.active;
         rows = [];
         for (let y = 0; y <= buffer.baseY + buffer.cursorY; y++)
           if (!buffer.getLine(y).isWrapped) rows.push(y);
-        rows.lines = shown().split('\n').length;
       }
-      return rows[j - (rows.lines - rows.length)];
+      return rows[j - (screenLines - rows.length)];
     }
 
     // A line that differs marked over its rows, its first differing character brighter: a

@@ -117,9 +117,10 @@
   }
 
   // Saves bytes (or a Blob) as a file of the name, from an address of the page's own making.
-  function download(bytes, name, type = 'text/plain') {
+  function download(bytes, name) {
     const a = document.createElement('a');
-    a.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type }));
+    const blob = bytes instanceof Blob ? bytes : new Blob([bytes], { type: 'text/plain' });
+    a.href = URL.createObjectURL(blob);
     a.download = name;
     document.body.appendChild(a);
     a.click();

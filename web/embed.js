@@ -42,16 +42,17 @@
     const code = byId('embed-code');
     let href = null;
     let later = null;
-    const update = () => {
-      if (panel.hidden) return;
+    const write = () => {
       code.value = href
         ? snippet(program, href, height(program, term))
         : 'No snippet: this run has no link, its input being too long for one.';
+    };
+    const update = () => {
+      if (panel.hidden) return;
+      write();
       // Again once the pictures have drawn what the run has shown (at most every 200 ms).
       clearTimeout(later);
-      later = setTimeout(() => {
-        if (!panel.hidden && href) code.value = snippet(program, href, height(program, term));
-      }, 400);
+      later = setTimeout(() => !panel.hidden && write(), 400);
     };
     button.addEventListener('click', () => {
       panel.hidden = !panel.hidden;

@@ -46,17 +46,23 @@
     }
   }
 
-  const svgText = (picture) =>
-    '<?xml version="1.0" encoding="UTF-8"?>\n' +
-    new XMLSerializer().serializeToString(picture.svg) +
-    '\n';
+  // The picture as a file of SVG standing alone.
+  const svgFile = (picture) =>
+    new Blob(
+      [
+        '<?xml version="1.0" encoding="UTF-8"?>\n' +
+          new XMLSerializer().serializeToString(picture.svg) +
+          '\n',
+      ],
+      { type: 'image/svg+xml' },
+    );
 
   function saveSvg(picture, name) {
-    NeuroControls.download(new Blob([svgText(picture)], { type: 'image/svg+xml' }), name + '.svg');
+    NeuroControls.download(svgFile(picture), name + '.svg');
   }
 
   function savePng(picture, name) {
-    const address = URL.createObjectURL(new Blob([svgText(picture)], { type: 'image/svg+xml' }));
+    const address = URL.createObjectURL(svgFile(picture));
     const image = new Image();
     image.onload = () => {
       const canvas = document.createElement('canvas');

@@ -13,6 +13,9 @@
 
   const { el, label } = pictures;
 
+  // An option of uPlot's for the axis or series i: its value, or what its function gives.
+  const option = (f, u, i) => (typeof f === 'function' ? f(u, i) : f);
+
   function chartCopy(u) {
     const root = u.root.getBoundingClientRect();
     const where = (e) => {
@@ -43,8 +46,7 @@
     const tick = axis.ticks.show ? axis.ticks.size : 0;
     const font = fontOf(axis.font[0]);
     const size = font['font-size'];
-    const call = (f) => (typeof f === 'function' ? f(u, i) : f);
-    const ink = call(axis.stroke);
+    const ink = option(axis.stroke, u, i);
     const line = (p, from, to, cls, stroke, width) =>
       el(
         'line',
@@ -58,10 +60,17 @@
       const p = at(v);
       if (axis.grid.show) {
         const [from, to] = across ? [area.y, area.y + area.height] : [area.x, area.x + area.width];
-        line(p, from, to, 'np-grid', call(axis.grid.stroke), axis.grid.width);
+        line(p, from, to, 'np-grid', option(axis.grid.stroke, u, i), axis.grid.width);
       }
       if (tick)
-        line(p, pos, pos + out * tick, 'np-tick', call(axis.ticks.stroke), axis.ticks.width);
+        line(
+          p,
+          pos,
+          pos + out * tick,
+          'np-tick',
+          option(axis.ticks.stroke, u, i),
+          axis.ticks.width,
+        );
       if (values[k] === null || values[k] === undefined) return;
       const off = pos + out * (tick + axis.gap);
       const attrs = { ...font, fill: ink, class: 'np-tick-label' };
@@ -121,9 +130,8 @@
     }
     const p = s.points;
     if (!p.show(u, i, i0, i1, null)) return;
-    const call = (f) => (typeof f === 'function' ? f(u, i) : f);
-    const size = call(p.size),
-      width = call(p.width);
+    const size = option(p.size, u, i),
+      width = option(p.width, u, i);
     for (const run of runs)
       for (const k of run)
         el(
@@ -132,8 +140,8 @@
             cx: x(k),
             cy: y(ys[k]),
             r: (size - width) / 2,
-            fill: call(p.fill) || '#fff',
-            stroke: call(p.stroke),
+            fill: option(p.fill, u, i) || '#fff',
+            stroke: option(p.stroke, u, i),
             'stroke-width': width,
             class: 'np-point',
           },

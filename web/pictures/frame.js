@@ -83,6 +83,10 @@
     return t;
   }
 
+  // The white ground under the marks of a picture's copy as an SVG document of its own.
+  const ground = (w, h) =>
+    el('rect', { x: 0, y: 0, width: w, height: h, fill: '#ffffff', class: 'np-ground' });
+
   function svgRoot(art, w, h, title) {
     art.textContent = '';
     const s = el('svg', { viewBox: `0 0 ${w} ${h}`, class: 'np-svg', role: 'img' }, art);
@@ -108,9 +112,8 @@
     const plots = [];
     const kind = kinds[program](makeUi(body, plots, run, module));
     const take = lineTaker(kind, run);
-    const drawing = drawer(kind);
+    const drawing = drawer(kind, () => shown.hidden);
     const shown = hiding(container, body, toggle, () => drawing.schedule());
-    drawing.hidden = () => shown.hidden;
     shown.restore();
     const resizes = resizeCharts(body, plots);
     let pending = '';
@@ -294,18 +297,17 @@
   // A drawing is a task of its own after the next animation frame, so that it never
   // lengthens the frame in which the terminal draws its lines; while the program writes,
   // at most every DRAW_EVERY_MS, and at once (schedule(true)) when the run has ended.
-  function drawer(kind) {
+  function drawer(kind, hidden) {
     let queued = false,
       drawnAt = -Infinity;
     const drawing = {
-      hidden: () => false,
       schedule(now) {
-        if ((queued && !now) || drawing.hidden()) return;
+        if ((queued && !now) || hidden()) return;
         queued = true;
         const draw = () => {
           queued = false;
           drawnAt = performance.now();
-          if (!drawing.hidden()) kind.draw();
+          if (!hidden()) kind.draw();
         };
         const inFrame = () => requestAnimationFrame(() => setTimeout(draw, 0));
         const wait = now ? 0 : drawnAt + DRAW_EVERY_MS - performance.now();
@@ -382,6 +384,7 @@
     el,
     label,
     svgRoot,
+    ground,
     ints,
     drawingOf: (figure) => drawings.get(figure) || null,
   };

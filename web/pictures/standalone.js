@@ -10,7 +10,7 @@
 (function (pictures) {
   'use strict';
 
-  const { el, drawingOf } = pictures;
+  const { drawingOf, ground } = pictures;
 
   // What the pictures' style sheet sets on their marks, written on each mark of a copy.
   const STYLED = [
@@ -72,10 +72,5 @@
     return svg;
   }
 
-  // The white ground under a copy's marks.
-  const ground = (w, h) =>
-    el('rect', { x: 0, y: 0, width: w, height: h, fill: '#ffffff', class: 'np-ground' });
-
   pictures.standalone = standalone;
-  pictures.ground = ground;
 })(window.NeuroPictures);
