@@ -9,6 +9,7 @@
 #include "common/keys.h"
 #include "common/numread.h"
 #include "common/terminal.h"
+#include "common/utf8.h"
 
 namespace common {
 
@@ -71,31 +72,6 @@ bool starts_with(const char* bytes, std::size_t length, const char (&mark)[N]) {
 template <std::size_t N>
 bool could_become(const char* bytes, std::size_t length, const char (&mark)[N]) {
   return length < N - 1 && std::memcmp(bytes, mark, length) == 0;
-}
-
-// The UTF-8 bytes of the character `code` at `out`; returns their count.
-std::size_t put_utf8(char* out, std::uint32_t code) {
-  auto byte = [](std::uint32_t b) { return static_cast<char>(b); };
-  if (code < 0x80) {
-    out[0] = byte(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    out[0] = byte(0xc0 | code >> 6);
-    out[1] = byte(0x80 | (code & 0x3f));
-    return 2;
-  }
-  if (code < 0x10000) {
-    out[0] = byte(0xe0 | code >> 12);
-    out[1] = byte(0x80 | (code >> 6 & 0x3f));
-    out[2] = byte(0x80 | (code & 0x3f));
-    return 3;
-  }
-  out[0] = byte(0xf0 | code >> 18);
-  out[1] = byte(0x80 | (code >> 12 & 0x3f));
-  out[2] = byte(0x80 | (code >> 6 & 0x3f));
-  out[3] = byte(0x80 | (code & 0x3f));
-  return 4;
 }
 
 // The character that stands for a piece of UTF-16 that is no character: a surrogate
@@ -197,7 +173,7 @@ class standard_input final : public byte_input {
       std::uint32_t unit = big_endian_ ? first << 8 | second : second << 8 | first;
       bool high = unit >= 0xd800 && unit <= 0xdbff, low = unit >= 0xdc00 && unit <= 0xdfff;
       if (high_surrogate_ != 0 && low) {
-        std::uint32_t code = 0x10000 + ((high_surrogate_ - 0xd800) << 10) + (unit - 0xdc00);
+        std::uint32_t code = joined_halves(high_surrogate_, unit);
         length += put_utf8(line_buffer + length, code);
         high_surrogate_ = 0;
         continue;

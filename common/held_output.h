@@ -42,15 +42,6 @@ class held_output {
   std::size_t length_ = 0;
 };
 
-// Writes out what standard output holds as an output call of its own, as at the end of a
-// run: a signal or an event that would end the run meanwhile waits for the call's end, so
-// that nothing is written twice.
-inline void write_out_as_one_call() {
-  begin_output();
-  write_out();
-  end_output();
-}
-
 // The first write of standard output that failed for another reason than a reader that has
 // gone, as each platform file records it, and its report at the end of the run.
 class write_failure {
@@ -75,12 +66,15 @@ class write_failure {
 };
 
 // At every end of the run that no signal or event brings (main's return or end_run), for
-// each platform file: what standard output holds written out as one call, the terminal's
-// own settings put back by `restore`, and a failed write reported.  True where that failed
-// write turns a status of 0 into 1.
+// each platform file: what standard output holds written out as an output call of its own
+// (a signal or an event that would end the run meanwhile waits for the call's end, so that
+// nothing is written twice), the terminal's own settings put back by `restore`, and a
+// failed write reported.  True where that failed write turns a status of 0 into 1.
 template <class Restore>
 bool finish_run(int status, const write_failure& failure, const char* program, Restore restore) {
-  write_out_as_one_call();
+  begin_output();
+  write_out();
+  end_output();
   restore();
   return failure.reported(program) && status == 0;
 }

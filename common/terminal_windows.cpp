@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "common/held_output.h"
+#include "common/utf8.h"
 
 namespace common {
 
@@ -298,11 +299,11 @@ class key_press_bytes {
       return;
     }
     if (c != 0) {
-      unsigned code = c;
+      std::uint32_t code = c;
       if (c >= 0xdc00 && c < 0xe000 && high_surrogate_ != 0)
-        code = 0x10000 + ((high_surrogate_ - 0xd800u) << 10) + (c - 0xdc00u);
+        code = joined_halves(high_surrogate_, c);
       high_surrogate_ = 0;
-      n = utf8(code, one);
+      n = put_utf8(one, code);
     } else {
       for (const key_sequence& s : sequences)
         if (s.key == k.wVirtualKeyCode) n = copy(s.bytes, one);
@@ -318,29 +319,6 @@ class key_press_bytes {
     std::size_t n = std::strlen(text);
     std::memcpy(out, text, n);
     return n;
-  }
-
-  static std::size_t utf8(unsigned code, char* out) {
-    if (code < 0x80) {
-      out[0] = static_cast<char>(code);
-      return 1;
-    }
-    if (code < 0x800) {
-      out[0] = static_cast<char>(0xc0 | code >> 6);
-      out[1] = static_cast<char>(0x80 | (code & 0x3f));
-      return 2;
-    }
-    if (code < 0x10000) {
-      out[0] = static_cast<char>(0xe0 | code >> 12);
-      out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3f));
-      out[2] = static_cast<char>(0x80 | (code & 0x3f));
-      return 3;
-    }
-    out[0] = static_cast<char>(0xf0 | code >> 18);
-    out[1] = static_cast<char>(0x80 | (code >> 12 & 0x3f));
-    out[2] = static_cast<char>(0x80 | (code >> 6 & 0x3f));
-    out[3] = static_cast<char>(0x80 | (code & 0x3f));
-    return 4;
   }
 
   char bytes_[256] = {};
