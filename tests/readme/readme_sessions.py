@@ -31,12 +31,12 @@ is marked as one.
 import json
 import os
 import re
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-WITH_CLOCK = os.path.join(HERE, "..", "support", "with_clock")
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "model"))
+import harness  # noqa: E402  (the models' runner of a program under test)
 import native_session  # noqa: E402  (the pseudo-terminal driver of the web pages' tests)
 
 MARK = re.compile(r'text (?P<program>[a-z0-9]+)(?P<terminal> at a terminal)?'
@@ -138,21 +138,11 @@ def run(session, path, fakeclock, emulator=""):
     """What the program shows, its standard error and its exit status."""
     clock = session.clock
     if session.terminal:
-        s = native_session.Session(path, clock if clock is not None else 0, fakeclock)
-        after_key = False
-        for line in session.input.splitlines(True):
-            if s.settle(after_key) != "waiting":
-                break
-            s.type(line.replace("\n", "\r"))
-            after_key = True
-        s.finish()
+        keys = [line.replace("\n", "\r") for line in session.input.splitlines(True)]
+        s = native_session.typed(path, clock if clock is not None else 0, fakeclock, keys)
         screen = s.screen.decode("latin-1").rsplit(CLEAR, 1)[-1]
         return screen.replace("\r\n", "\n"), "", s.status
-    command = ([WITH_CLOCK] + (["-c", clock, "-s", fakeclock] if clock is not None else [])
-               + ["-e", emulator, path])
-    p = subprocess.run(command, input=session.input.encode("latin-1"), capture_output=True,
-                       timeout=60)
-    return p.stdout.decode("latin-1"), p.stderr.decode("latin-1"), p.returncode
+    return harness.run(path, fakeclock, session.input.encode("latin-1"), clock, emulator)
 
 
 def first_difference(expected, shown):

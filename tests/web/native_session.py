@@ -157,19 +157,27 @@ class Session:
             os.close(self.terminal)
 
 
-def main():
-    session = json.load(sys.stdin)
-    s = Session(session["program"], session["clock"], session["fakeclock"])
+def typed(program, clock, fakeclock, keys, leave=False):
+    """The session of the program given the keys, each when it waits, to its end (or, with
+    leave, left where it waits after the last key)."""
+    s = Session(program, clock, fakeclock)
     after_key = False
-    for key in session["keys"]:
+    for key in keys:
         if s.settle(after_key) != "waiting":
             break
         s.type(key)
         after_key = True
-    if session.get("leave"):
+    if leave:
         s.leave(after_key)
     else:
         s.finish()
+    return s
+
+
+def main():
+    session = json.load(sys.stdin)
+    s = typed(session["program"], session["clock"], session["fakeclock"], session["keys"],
+              session.get("leave", False))
     json.dump({"screen": s.screen.decode("latin-1"), "status": s.status}, sys.stdout)
 
 

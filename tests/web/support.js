@@ -189,7 +189,7 @@ async function launch(name) {
   };
 }
 
-// Waits until f() holds in the page.
+// Waits until f() holds in the page (or a frame).
 const until = (page, f, timeout = 60000, arg) =>
   page.waitForFunction(f, { polling: 10, timeout }, arg);
 

@@ -23,13 +23,10 @@ const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
 const only = process.argv.includes('--only')
   ? process.argv[process.argv.indexOf('--only') + 1]
   : null;
-const { over, waitingOrOver, runState, firstDifference } = support;
+const { over, waitingOrOver, runState, firstDifference, until } = support;
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const link = (program, clock, input) =>
   program + '.html?clock=' + clock + '&input=' + encodeURIComponent(input);
-
-// Waits until f() holds in a page or a frame.
-const until = (where, f, timeout = 60000) => where.waitForFunction(f, { polling: 10, timeout });
 
 // The pictures drawn: they draw a task after the next frames, xornet's map a task later.
 const drawn = (where) =>
@@ -244,14 +241,7 @@ const shortWalk = [
 async function presentProblems(page, origin, walk) {
   const problems = [];
   const at = async (steps, what) => {
-    await page.waitForFunction(
-      (k) => neuroPage.present.at === k && neuroPage.waiting,
-      {
-        polling: 10,
-        timeout: 60000,
-      },
-      steps,
-    );
+    await until(page, (k) => neuroPage.present.at === k && neuroPage.waiting, 60000, steps);
     const got = await runState(page);
     const shown = await page.evaluate(() => document.getElementById('present-step').textContent);
     const total = await page.evaluate(() => neuroPage.present.total);
