@@ -40,9 +40,11 @@ inline std::string change(const char* new_weights) {
          "Press ESC to end, any other key to continue\n\n";
 }
 
+// The inputs of pattern i (0 to 3), as its line shows them.
+const char* const inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
+
 // Pattern i (0 to 3) from its line to its key prompt.
 inline std::string pattern(int i, int resp, const std::string& correct, const char* new_weights) {
-  const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
   return test_line(inputs_of[i], resp, correct) + change(new_weights);
 }
 

@@ -162,10 +162,7 @@ const std::string first_prompt = "Type in the correct response for these inputs 
 // to 4).
 const std::string key_prompt = "Press ESC to end, any other key to continue\r\n\r\n";
 
-std::string inputs_line(int n) {
-  const char* inputs_of[4] = {"0 0", "0 1", "1 0", "1 1"};
-  return std::string("test inputs ") + inputs_of[n - 1] + ",";
-}
+std::string inputs_line(int n) { return std::string("test inputs ") + inputs_of[n - 1] + ","; }
 
 // True once the terminal's local modes of `modes` are those of `wanted`, within `ms`.
 bool local_modes_within(const pty_session& tty, tcflag_t modes, tcflag_t wanted, int ms) {
