@@ -3,21 +3,14 @@
 #ifndef TESTS_BADINPUT_BUILT_PROGRAMS_H
 #define TESTS_BADINPUT_BUILT_PROGRAMS_H
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+
+#include "run.h"
 
 // The paths of the programs of this build, by name.
 inline std::map<std::string, std::string> built_programs() {
-  std::map<std::string, std::string> paths;
-  std::ifstream list(PROGRAMS_LIST);
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream fields(line);
-    std::string name, path;
-    if (std::getline(fields, name, '\t') && std::getline(fields, path, '\t')) paths[name] = path;
-  }
-  return paths;
+  return testing_support::program_paths(PROGRAMS_LIST);
 }
 
 #endif

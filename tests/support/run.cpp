@@ -39,21 +39,25 @@ struct replacement {
 std::optional<replacement> tested_instead_of(const std::string& path) {
   const char* list = std::getenv("TESTED_PROGRAMS");
   if (list == nullptr) return std::nullopt;
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  std::ifstream lines(list);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string listed, tested;
-    if (std::getline(fields, listed, '\t') && std::getline(fields, tested, '\t') &&
-        listed == name) {
-      const char* emulator = std::getenv("TESTED_EMULATOR");
-      return replacement{tested, emulator != nullptr ? emulator : ""};
-    }
-  }
-  return std::nullopt;
+  std::map<std::string, std::string> tested = program_paths(list);
+  auto listed = tested.find(path.substr(path.find_last_of('/') + 1));
+  if (listed == tested.end()) return std::nullopt;
+  const char* emulator = std::getenv("TESTED_EMULATOR");
+  return replacement{listed->second, emulator != nullptr ? emulator : ""};
 }
 
 }  // namespace
+
+std::map<std::string, std::string> program_paths(const std::string& list) {
+  std::map<std::string, std::string> paths;
+  std::ifstream lines(list);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string name, path;
+    if (std::getline(fields, name, '\t') && std::getline(fields, path, '\t')) paths[name] = path;
+  }
+  return paths;
+}
 
 // The tests' launcher (tests/support/with_clock) fixes the clock when one is given and runs
 // a program built for another machine under its emulator.

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct run_result {
   std::string err;
   int status;  // the exit status, or 128 + the signal that ended the run
 };
+
+// The paths of the programs a file of lines "NAME<TAB>PATH..." lists (a build's
+// programs.txt), by name.
+std::map<std::string, std::string> program_paths(const std::string& list);
 
 // Every program is started by the tests' launcher, tests/support/with_clock: with the clock
 // stand-in when a clock is given, and under the emulator of a build for another machine.
