@@ -55,6 +55,18 @@ def waits_for_input(pid):
 WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
 
 
+def read_some(fd, timeout):
+    """What the terminal at fd has shown within the timeout: None when it has shown
+    nothing, b"" when it is closed."""
+    r, _, _ = select.select([fd], [], [], timeout)
+    if not r:
+        return None
+    try:
+        return os.read(fd, 65536)
+    except OSError:
+        return b""
+
+
 class Session:
     def __init__(self, program, clock, fakeclock):
         env = dict(os.environ, TERM="xterm")
@@ -86,13 +98,9 @@ class Session:
         return struct.unpack("i", count)[0] > 0
 
     def read(self, timeout):
-        r, _, _ = select.select([self.fd], [], [], timeout)
-        if not r:
+        data = read_some(self.fd, timeout)
+        if data is None:
             return False
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:
-            data = b""
         if not data:
             return None
         self.screen += data

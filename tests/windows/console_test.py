@@ -14,7 +14,6 @@ import argparse
 import fcntl
 import os
 import pty
-import select
 import signal
 import struct
 import sys
@@ -24,6 +23,9 @@ import time
 import unittest
 
 import pyte
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+from native_session import read_some  # noqa: E402  (a read of a pseudo-terminal)
 
 COLUMNS, ROWS = 80, 25
 # The exit status of a run that a console event ends, STATUS_CONTROL_C_EXIT (0xC000013A),
@@ -65,12 +67,8 @@ class Console:
         os.close(self.master)
 
     def _read(self, seconds):
-        ready, _, _ = select.select([self.master], [], [], seconds)
-        if not ready:
-            return False
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
+        data = read_some(self.master, seconds)
+        if not data:
             return False
         self.shown += data
         self.stream.feed(data)
