@@ -402,10 +402,13 @@ async function memoryProblems(browser, base) {
   const page = await browser.newPage();
   const d = driver(page);
   const cdp = await page.createCDPSession();
-  // Measured once the page has settled (the pictures draw at the next animation frames after
-  // the run's last line, later on a busy machine) and its garbage is collected: the heap in
-  // use, and the nodes of the page's document, text nodes and all.
-  const measure = async () => {
+  // Measured once the page has settled and its garbage is collected: the heap in use, and
+  // the nodes of the page's document, text nodes and all.  The pictures draw at the next
+  // animation frames after the run's last line, and their data and drawing are tasks of their
+  // own, later on a busy machine; so a reading is taken again, half a second on, until two in
+  // a row agree within half a megabyte (a run's transient data is gone by then, and what a run
+  // leaves behind is not).
+  const reading = async () => {
     await d.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
     );
@@ -419,6 +422,15 @@ async function memoryProblems(browser, base) {
       return n;
     });
     return { heap: usedSize / 1e6, nodes };
+  };
+  const measure = async () => {
+    let before = await reading();
+    for (let tries = 0; tries < 10; tries++) {
+      const now = await reading();
+      if (Math.abs(now.heap - before.heap) < 0.5 && now.nodes === before.nodes) return now;
+      before = now;
+    }
+    return before;
   };
   await d.goto(base[0] + 'xornet.html?clock=1&input=1%0A32767%0A');
   let first;
