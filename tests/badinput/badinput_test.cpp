@@ -486,11 +486,7 @@ const std::string replacement = "\xef\xbf\xbd";
 // 2028 three-byte characters after the 18 of the answers, then a character of two code
 // units: its first lies at the end of the first 4096 bytes of the file, its second beyond.
 const std::u16string many_wide = std::u16string(2028, u'\u20ac') + u"\U0001F600x\x1b";
-std::string many_wide_utf8() {
-  std::string text;
-  for (int i = 0; i < 2028; i++) text += "\xe2\x82\xac";
-  return text + "\xf0\x9f\x98\x80x\x1b";
-}
+const std::string many_wide_utf8 = times(2028, "\xe2\x82\xac") + "\xf0\x9f\x98\x80x\x1b";
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, Utf16Keys,
@@ -503,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The end of input, which reads as Esc, after half a character.
                     utf16_keys{"first_half_at_the_end", u"x\xd83d", "", "x" + replacement},
                     utf16_keys{"odd_last_byte", u"x", "A", "x" + replacement},
-                    utf16_keys{"longer_than_a_read", many_wide, "", many_wide_utf8()}),
+                    utf16_keys{"longer_than_a_read", many_wide, "", many_wide_utf8}),
     testing_support::case_name);
 
 // ---- Output that cannot be written ------------------------------------------------------
