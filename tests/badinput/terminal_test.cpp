@@ -13,13 +13,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../assign/networks.h"
@@ -41,6 +39,7 @@ using testing_support::reads_made;
 using testing_support::shell_words;
 using testing_support::tmux_window;
 using testing_support::waits_in_read;
+using testing_support::within;
 
 std::string file_text(const std::string& path) {
   std::ifstream file(path);
@@ -50,15 +49,15 @@ std::string file_text(const std::string& path) {
 // The whole lines of report_end's file ("started PID", then how the command ended) once
 // there are `count` of them, or as many as there are after `ms` milliseconds.
 std::vector<std::string> report_lines(const std::string& path, std::size_t count, int ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    std::vector<std::string> lines;
+  std::vector<std::string> lines;
+  within(ms, [&] {
+    lines.clear();
     std::string text = file_text(path);
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
       lines.push_back(text.substr(at, end - at));
-    if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return lines.size() >= count;
+  });
+  return lines;
 }
 
 // ---- A number read at a window that is closed, or where Ctrl-D is typed -----------------

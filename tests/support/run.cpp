@@ -7,11 +7,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -305,15 +305,7 @@ void pty_session::hang_up() {
 bool pty_session::stopped(int ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < deadline) {
-    // The state is the field after the parenthesised name in /proc/<pid>/stat.
-    FILE* f = std::fopen(("/proc/" + std::to_string(program_) + "/stat").c_str(), "r");
-    char line[512] = {};
-    if (f) {
-      std::fgets(line, sizeof line, f);
-      std::fclose(f);
-    }
-    const char* close_paren = std::strrchr(line, ')');
-    if (close_paren && close_paren[1] == ' ' && close_paren[2] == 'T') return true;
+    if (process_state(program_) == 'T') return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
@@ -356,6 +348,41 @@ void expect_transcript(const char* program, const transcript& t) {
   EXPECT_EQ(result.out, t.out);
   EXPECT_EQ(result.err, t.err);
   EXPECT_EQ(result.status, t.status);
+}
+
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || line.compare(name_end, 2, ") ") != 0 ||
+      name_end + 2 >= line.size())
+    return '\0';
+  return line[name_end + 2];
+}
+
+long long reads_made(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string name; io >> name;) {
+    long long value = 0;
+    io >> value;
+    if (name == "syscr:") return value;
+  }
+  return -1;
+}
+
+bool waits_in_read(pid_t pid, long long reads, int ms) {
+  return within(ms, [&] {
+    if (reads_made(pid) < reads) return false;
+    // The number of the system call that the process waits in, then its arguments, the
+    // first of them the descriptor of a read ("running" while it runs).
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    if (call >> number >> descriptor) return number == SYS_read && descriptor == "0x0";
+    // Where that is not to be read (ptrace_scope), a process that sleeps.
+    return process_state(pid) == 'S';
+  });
 }
 
 }  // namespace testing_support

@@ -6,9 +6,11 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -97,6 +99,32 @@ class pty_session {
 
 // True when the two sets of terminal settings are the same.
 bool same_settings(const termios& a, const termios& b);
+
+// ---- A running process, as the system shows it ----------------------------------------
+
+// Waits until the test holds, polling every 10 ms; false after `ms` milliseconds.
+template <class Test>
+bool within(int ms, Test test) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (test()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The state of the process: the letter after its parenthesised name in /proc/PID/stat ('S'
+// asleep, 'T' stopped), or '\0' where that cannot be read.
+char process_state(pid_t pid);
+
+// The reads that the process has made so far (syscr in /proc/PID/io): a read in progress is
+// counted when it returns.
+long long reads_made(pid_t pid);
+
+// Waits until the process waits in a read of its standard input (where its system call
+// cannot be seen, until it sleeps) after at least `reads` reads; false after `ms`
+// milliseconds.
+bool waits_in_read(pid_t pid, long long reads = 0, int ms = 10000);
 
 }  // namespace testing_support
 

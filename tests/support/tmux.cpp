@@ -2,15 +2,14 @@
 #include "tmux.h"
 
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "run.h"
 
 namespace testing_support {
 
@@ -38,17 +37,6 @@ std::string output_of(const std::vector<std::string>& words) {
   close(ends[0]);
   waitpid(pid, nullptr, 0);
   return text;
-}
-
-// Waits until the test holds, polling every 10 ms; false after `ms` milliseconds.
-template <class Test>
-bool within(int ms, Test test) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (test()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 }  // namespace
@@ -111,36 +99,6 @@ std::string shell_words(const std::vector<std::string>& words) {
     line += '\'';
   }
   return line;
-}
-
-long long reads_made(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  for (std::string name; io >> name;) {
-    long long value = 0;
-    io >> value;
-    if (name == "syscr:") return value;
-  }
-  return -1;
-}
-
-bool waits_in_read(pid_t pid, long long reads, int ms) {
-  std::string proc = "/proc/" + std::to_string(pid);
-  return within(ms, [&] {
-    if (reads_made(pid) < reads) return false;
-    // The number of the system call that the process waits in, then its arguments, the
-    // first of them the descriptor of a read ("running" while it runs).
-    std::ifstream call(proc + "/syscall");
-    long number = -1;
-    std::string descriptor;
-    if (call >> number >> descriptor) return number == SYS_read && descriptor == "0x0";
-    // Where that is not to be read (ptrace_scope), a process that sleeps: the state after
-    // the parenthesised name in /proc/PID/stat.
-    std::ifstream stat(proc + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::size_t name_end = line.rfind(')');
-    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
-  });
 }
 
 }  // namespace testing_support

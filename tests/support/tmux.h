@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A terminal window as a user has one, for the tests that must see the screen itself: a
-// window of tmux, on a server of the test's own, and the waits for a program that runs in
-// it with its output elsewhere.
+// window of tmux, on a server of the test's own.
 #ifndef TESTS_SUPPORT_TMUX_H
 #define TESTS_SUPPORT_TMUX_H
-
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -46,15 +43,6 @@ class tmux_window {
 
 // The words as one command line for a shell, each quoted.
 std::string shell_words(const std::vector<std::string>& words);
-
-// The reads that the process has made so far (syscr in /proc/PID/io): a read in progress is
-// counted when it returns.
-long long reads_made(pid_t pid);
-
-// Waits until the process waits in a read of its standard input (where its system call
-// cannot be seen, until it sleeps) after at least `reads` reads; false after `ms`
-// milliseconds.
-bool waits_in_read(pid_t pid, long long reads = 0, int ms = 10000);
 
 }  // namespace testing_support
 
