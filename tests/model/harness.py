@@ -24,6 +24,13 @@ import sys
 WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
 
 
+def program_paths(list_file):
+    """The paths of the programs that a file of lines "NAME<TAB>PATH..." lists (a build's
+    programs.txt), by name."""
+    with open(list_file) as f:
+        return dict(line.split("\t")[:2] for line in f.read().splitlines() if line)
+
+
 def run(program, fakeclock, input_bytes, clock, emulator=""):
     clock_words = [] if clock is None else ["-c", str(clock), "-s", fakeclock]
     p = subprocess.run([WITH_CLOCK] + clock_words + ["-e", emulator, program], input=input_bytes,

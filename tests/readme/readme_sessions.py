@@ -181,8 +181,7 @@ def first_difference(expected, shown):
 def main():
     readme, programs_list, fakeclock = sys.argv[1:4]
     emulator = sys.argv[4] if len(sys.argv) > 4 else ""
-    with open(programs_list) as f:
-        paths = dict(line.split("\t")[:2] for line in f.read().splitlines() if line)
+    paths = harness.program_paths(programs_list)
     with open(readme, encoding="utf-8") as f:
         blocks = code_blocks(f.read())
     passed = failed = skipped = 0

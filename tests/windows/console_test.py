@@ -24,24 +24,18 @@ import unittest
 
 import pyte
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
-from native_session import read_some  # noqa: E402  (a read of a pseudo-terminal)
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "model"))
+from harness import program_paths  # noqa: E402  (a build's programs by name)
+from native_session import WITH_CLOCK, read_some  # noqa: E402  (the launcher, a terminal read)
 
 COLUMNS, ROWS = 80, 25
 # The exit status of a run that a console event ends, STATUS_CONTROL_C_EXIT (0xC000013A),
 # as Wine hands it to this system: its low byte.
 CONTROL_C_EXIT = 0x3A
-WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with_clock")
 ARGS = None
-
-
-def program(name):
-    with open(ARGS.programs) as lines:
-        for line in lines:
-            fields = line.rstrip("\n").split("\t")
-            if fields[0] == name:
-                return fields[1]
-    raise KeyError(name)
+PROGRAMS = None  # the paths of the programs of the build, by name
 
 
 class Console:
@@ -57,7 +51,7 @@ class Console:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             if output is not None:
                 os.dup2(os.open(output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
-            os.execv(WITH_CLOCK, [WITH_CLOCK, "-e", ARGS.emulator, program(name)])
+            os.execv(WITH_CLOCK, [WITH_CLOCK, "-e", ARGS.emulator, PROGRAMS[name]])
         self.before = termios.tcgetattr(self.master)
 
     def close(self):
@@ -257,11 +251,12 @@ class ConsoleTest(unittest.TestCase):
 
 
 def main():
-    global ARGS
+    global ARGS, PROGRAMS
     parser = argparse.ArgumentParser()
     parser.add_argument("--programs", required=True)
     parser.add_argument("--emulator", required=True)
     ARGS, rest = parser.parse_known_args()
+    PROGRAMS = program_paths(ARGS.programs)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
