@@ -12,7 +12,7 @@ set(WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build/windows
 add_custom_target(dist
   COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/dist.py ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
           ${PROJECT_SOURCE_DIR}/build/dist ${PROJECT_VERSION} --site ${WEB_SITE}
-          --windows ${WINDOWS_BUILD} --programs ${suite_programs}
+          --windows ${WINDOWS_BUILD}
   COMMENT "The release's files, in ${PROJECT_SOURCE_DIR}/build/dist"
   VERBATIM)
 add_dependencies(dist ${suite_programs} pages_and_documents)

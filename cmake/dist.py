@@ -9,13 +9,14 @@
     SHA256SUMS                         the checksums of the four
 
     python3 cmake/dist.py SOURCE_DIR BUILD_DIR OUT_DIR VERSION --site SITE_DIR [--no-package]
-        --windows WINDOWS_BUILD --programs PROGRAM...
+        --windows WINDOWS_BUILD
 
 BUILD_DIR is a native build of the programs (its cpack makes the package); SITE_DIR is the
 site of the web preset's build (build/web/site), which is built first; WINDOWS_BUILD is a
-build of the windows preset (build/windows), whose .exe files the Windows zip holds.  The
-archive and the zips are the same bytes for the same commit: their files are in a fixed
-order, with the commit's time (SOURCE_DATE_EPOCH, when set) and fixed permissions.
+build of the windows preset (build/windows), whose .exe files, as its programs.txt lists
+them, the Windows zip holds.  The archive and the zips are the same bytes for the same
+commit: their files are in a fixed order, with the commit's time (SOURCE_DATE_EPOCH, when
+set) and fixed permissions.
 """
 
 import argparse
@@ -98,23 +99,37 @@ def folder_zip(path, folder, files, epoch):
     return path
 
 
-def windows_zip(windows, build, source, out, version, epoch, programs):
-    """The programs of the windows build under neurodemos-VERSION-windows-x86_64/, with
-    their manual pages as HTML (from the native build's pages, which carry the version),
-    the README.txt for Windows users and the licence."""
+def windows_zip(windows, build, source, out, version, epoch):
+    """The programs of the windows build, as its programs.txt lists them, under
+    neurodemos-VERSION-windows-x86_64/, with their manual pages as HTML (from the native
+    build's pages, which carry the version), the README.txt for Windows users and the
+    licence."""
     folder = "neurodemos-%s-windows-x86_64" % version
     files = {"README.txt": (source / "cmake" / "windows-readme.txt").read_bytes(),
              "LICENSE.txt": (source / "LICENSE").read_bytes()}
-    for program in programs:
-        exe = windows / program / (program + ".exe")
+    for program, exe in programs_of(windows).items():
         if not exe.is_file():
-            sys.exit("dist: %s is missing: build the windows preset first "
-                     "(cmake --workflow --preset windows)" % exe)
+            missing(exe)
         files[program + ".exe"] = exe.read_bytes()
         files["manual/%s.html" % program] = run(
             "mandoc", "-Thtml", str(build / "man" / (program + ".1")),
             capture_output=True).stdout
     return folder_zip(out / ("%s.zip" % folder), folder, files, epoch)
+
+
+def missing(path):
+    sys.exit("dist: %s is missing: build the windows preset first "
+             "(cmake --workflow --preset windows)" % path)
+
+
+def programs_of(windows):
+    """The programs of the windows build by name, and their paths, from the lines
+    "NAME<TAB>PATH..." of its programs.txt."""
+    listed = windows / "programs.txt"
+    if not listed.is_file():
+        missing(listed)
+    return {name: pathlib.Path(path) for name, path, *_ in
+            (line.split("\t") for line in listed.read_text().splitlines() if line)}
 
 
 def checksums(out, paths):
@@ -135,7 +150,6 @@ def main():
                         help="the archive and the zips alone, without the package")
     parser.add_argument("--windows", type=pathlib.Path, required=True,
                         help="a build of the windows preset")
-    parser.add_argument("--programs", nargs="+", required=True, help="the nine programs")
     args = parser.parse_args()
     source, build, out = args.source.resolve(), args.build.resolve(), args.out.resolve()
     site = args.site.resolve()
@@ -148,8 +162,7 @@ def main():
     if not args.no_package:
         made.append(package(build, out, args.version))
     made.append(site_zip(site, source, out, args.version, epoch))
-    made.append(windows_zip(args.windows.resolve(), build, source, out, args.version, epoch,
-                            args.programs))
+    made.append(windows_zip(args.windows.resolve(), build, source, out, args.version, epoch))
     checksums(out, made)
     for p in sorted(made):
         print("dist:", p)

@@ -86,7 +86,7 @@ tests/windows/wine_prefix.sh stop
 
 echo "== the archive and the zips again"
 python3 cmake/dist.py "$source_dir" build/dist-build "$work/again" "$version" --site build/web/site \
-  --no-package --windows build/windows --programs $nine > /dev/null
+  --no-package --windows build/windows > /dev/null
 for file in "neurodemos-$version.tar.gz" "neurodemos-$version-site.zip" \
   "neurodemos-$version-windows-x86_64.zip"; do
   cmp -s "$dist/$file" "$work/again/$file" || fail "$file differs when made again"
