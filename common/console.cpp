@@ -171,7 +171,7 @@ class standard_input final : public byte_input {
       auto second = static_cast<unsigned char>(utf16_buffer[taken + 1]);
       taken += 2;
       std::uint32_t unit = big_endian_ ? first << 8 | second : second << 8 | first;
-      bool high = unit >= 0xd800 && unit <= 0xdbff, low = unit >= 0xdc00 && unit <= 0xdfff;
+      bool high = is_high_half(unit), low = is_low_half(unit);
       if (high_surrogate_ != 0 && low) {
         std::uint32_t code = joined_halves(high_surrogate_, unit);
         length += put_utf8(line_buffer + length, code);

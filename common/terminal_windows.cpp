@@ -292,14 +292,13 @@ class key_press_bytes {
     char one[8];
     std::size_t n = 0;
     wchar_t c = k.uChar.UnicodeChar;
-    if (c >= 0xd800 && c < 0xdc00) {
+    if (is_high_half(c)) {
       high_surrogate_ = c;  // the first half of a character beyond 16 bits
       return;
     }
     if (c != 0) {
       std::uint32_t code = c;
-      if (c >= 0xdc00 && c < 0xe000 && high_surrogate_ != 0)
-        code = joined_halves(high_surrogate_, c);
+      if (is_low_half(c) && high_surrogate_ != 0) code = joined_halves(high_surrogate_, c);
       high_surrogate_ = 0;
       n = put_utf8(one, code);
     } else {
