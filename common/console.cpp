@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/keys.h"
 #include "common/numread.h"
@@ -57,21 +58,18 @@ char line_buffer[4096];
 char utf16_buffer[4096];
 
 // The byte-order marks that the first read looks for.
-constexpr char utf8_mark[] = "\xef\xbb\xbf";
-constexpr char utf16_little_endian_mark[] = "\xff\xfe";
-constexpr char utf16_big_endian_mark[] = "\xfe\xff";
+constexpr std::string_view utf8_mark = "\xef\xbb\xbf";
+constexpr std::string_view utf16_little_endian_mark = "\xff\xfe";
+constexpr std::string_view utf16_big_endian_mark = "\xfe\xff";
+constexpr std::string_view byte_order_marks[] = {utf8_mark, utf16_little_endian_mark,
+                                                 utf16_big_endian_mark};
 
-// True when the `length` bytes begin with the mark.
-template <std::size_t N>
-bool starts_with(const char* bytes, std::size_t length, const char (&mark)[N]) {
-  return length >= N - 1 && std::memcmp(bytes, mark, N - 1) == 0;
-}
-
-// True when the `length` bytes are fewer than the mark has and its first ones: more bytes
-// may make them the mark.
-template <std::size_t N>
-bool could_become(const char* bytes, std::size_t length, const char (&mark)[N]) {
-  return length < N - 1 && std::memcmp(bytes, mark, length) == 0;
+// True when the bytes are fewer than a mark has and its first ones: more bytes may make
+// them the mark.
+bool could_become_a_mark(std::string_view bytes) {
+  for (std::string_view mark : byte_order_marks)
+    if (bytes.size() < mark.size() && mark.starts_with(bytes)) return true;
+  return false;
 }
 
 // The character that stands for a piece of UTF-16 that is no character: a surrogate
@@ -118,17 +116,16 @@ class standard_input final : public byte_input {
   // the mark that the input begins with, if any.
   void read_byte_order_mark() {
     started_ = true;
-    while (length_ > 0 && (could_become(line_buffer, length_, utf8_mark) ||
-                           could_become(line_buffer, length_, utf16_little_endian_mark) ||
-                           could_become(line_buffer, length_, utf16_big_endian_mark))) {
+    while (length_ > 0 && could_become_a_mark({line_buffer, length_})) {
       std::size_t more = read_input(line_buffer + length_, sizeof line_buffer - length_);
       if (more == 0) break;
       length_ += more;
     }
-    if (starts_with(line_buffer, length_, utf8_mark)) {
+    std::string_view start(line_buffer, length_);
+    if (start.starts_with(utf8_mark)) {
       next_ = 3;
-    } else if (starts_with(line_buffer, length_, utf16_little_endian_mark) ||
-               starts_with(line_buffer, length_, utf16_big_endian_mark)) {
+    } else if (start.starts_with(utf16_little_endian_mark) ||
+               start.starts_with(utf16_big_endian_mark)) {
       utf16_ = true;
       big_endian_ = line_buffer[0] == '\xfe';
       utf16_length_ = length_ - 2;
@@ -171,7 +168,7 @@ class standard_input final : public byte_input {
       auto second = static_cast<unsigned char>(utf16_buffer[taken + 1]);
       taken += 2;
       std::uint32_t unit = big_endian_ ? first << 8 | second : second << 8 | first;
-      bool high = unit >= 0xd800 && unit <= 0xdbff, low = unit >= 0xdc00 && unit <= 0xdfff;
+      bool high = is_high_half(unit), low = is_low_half(unit);
       if (high_surrogate_ != 0 && low) {
         std::uint32_t code = joined_halves(high_surrogate_, unit);
         length += put_utf8(line_buffer + length, code);

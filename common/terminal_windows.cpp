@@ -162,7 +162,11 @@ void put_modes_back() {
 // call, main goes on to the end of that call, which writes out and ends the run; the
 // handler then waits for that end.
 
+// The end of the run by an event: what standard output holds written out, as an output
+// call of its own, the console's modes put back, and the exit status of Ctrl-C.
 [[noreturn]] void end_by_event() {
+  in_output_call = true;
+  write_out();
   put_modes_back();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -179,8 +183,6 @@ BOOL WINAPI at_console_event(DWORD) {
     ResumeThread(main_thread);
     Sleep(INFINITE);
   }
-  in_output_call = true;
-  write_out();
   end_by_event();
 }
 
@@ -210,11 +212,7 @@ void end_run(int status) {
 void end_output() {
   if (output_was_console) write_out();
   in_output_call = false;
-  if (event_waits) {
-    in_output_call = true;
-    write_out();
-    end_by_event();
-  }
+  if (event_waits) end_by_event();
 }
 
 // The C run-time starts main through this function (the build links the programs with
@@ -294,14 +292,13 @@ class key_press_bytes {
     char one[8];
     std::size_t n = 0;
     wchar_t c = k.uChar.UnicodeChar;
-    if (c >= 0xd800 && c < 0xdc00) {
+    if (is_high_half(c)) {
       high_surrogate_ = c;  // the first half of a character beyond 16 bits
       return;
     }
     if (c != 0) {
       std::uint32_t code = c;
-      if (c >= 0xdc00 && c < 0xe000 && high_surrogate_ != 0)
-        code = joined_halves(high_surrogate_, c);
+      if (is_low_half(c) && high_surrogate_ != 0) code = joined_halves(high_surrogate_, c);
       high_surrogate_ = 0;
       n = put_utf8(one, code);
     } else {

@@ -34,6 +34,11 @@ inline std::size_t put_utf8(char* out, std::uint32_t code) {
   return 4;
 }
 
+// Whether a UTF-16 code unit is the high half of a pair (D800-DBFF), or the low half
+// (DC00-DFFF), of a character beyond 16 bits.
+inline bool is_high_half(std::uint32_t unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+inline bool is_low_half(std::uint32_t unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
+
 // The character beyond 16 bits that a UTF-16 pair of halves, high then low, stands for.
 inline std::uint32_t joined_halves(std::uint32_t high, std::uint32_t low) {
   return 0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00);
