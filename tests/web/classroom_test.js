@@ -20,18 +20,17 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const support = require('./support');
+const { stepnetCosts, recallPatterns, unstablePatterns, asInput } = require('./sessions');
 
 const browserName = process.argv[2];
 const [site, native] = process.argv.slice(3, 5).map((p) => path.resolve(p));
 const chromium = browserName === 'chromium';
-const { programs } = support;
-
 const { over, waitingOrOver, runState, firstDifference } = support;
 
 // ---- Pastes ------------------------------------------------------------------------------
 
-const costs = '12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n';
-const patterns = '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n';
+const costs = asInput(stepnetCosts);
+const patterns = asInput(recallPatterns);
 // Each README session pasted whole at the first prompt (ptrain's with thirty key presses
 // after its answers), line ends in CRLF, and a paste that ends inside a line, finished by
 // typing: [name, program, clock, the clipboard's text, keys typed after it, texts shown].
@@ -144,12 +143,7 @@ function splitTask(task, frames) {
 
 const computing = [
   ['xornet, 32767 passes', 'xornet', 1, '1\n32767\n'],
-  [
-    'recallnet without a stable state',
-    'recallnet',
-    12345,
-    '0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 0 1 1 0 0 1 0\n',
-  ],
+  ['recallnet without a stable state', 'recallnet', 12345, asInput(unstablePatterns)],
 ];
 
 // At 6x CPU throttling: the whole run, then a run stopped 100 ms into its computing.

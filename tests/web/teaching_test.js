@@ -17,6 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./support');
+const { stepnetCosts, recallPatterns, asInput } = require('./sessions');
 
 const [browserName, siteArg, nativeArg] = process.argv.slice(2);
 const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
@@ -281,8 +282,8 @@ async function presentProblems(page, origin, walk) {
 
 // ---- Pictures to slides --------------------------------------------------------------------
 
-const costs = '12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n';
-const patterns = '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n';
+const costs = asInput(stepnetCosts);
+const patterns = asInput(recallPatterns);
 const pictured = [
   ['tlunit', 0, '1\n1\n1.5\n'],
   ['ptrain', 0, '0 0 0 1\n10 0 0\n1\n' + 'x'.repeat(24)],
