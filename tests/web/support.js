@@ -151,24 +151,20 @@ async function launch(name) {
   const puppeteer = require('puppeteer-core');
   const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'neuro-' + name + '-'));
   fs.mkdirSync(DOWNLOADS, { recursive: true });
-  const browser =
+  const both = {
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+    protocolTimeout: 180000,
+  };
+  const browser = await puppeteer.launch(
     name === 'chromium'
-      ? await puppeteer.launch({
-          executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-          args: chromiumArgs,
-          headless: true,
-          userDataDir: profile,
-          defaultViewport: { width: 1280, height: 900 },
-          protocolTimeout: 180000,
-        })
-      : await puppeteer.launch({
+      ? { ...both, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs }
+      : {
+          ...both,
           browser: 'firefox',
           executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-          headless: true,
-          userDataDir: profile,
           timeout: 30000,
-          defaultViewport: { width: 1280, height: 900 },
-          protocolTimeout: 180000,
           extraPrefsFirefox: {
             'browser.download.folderList': 2,
             'browser.download.dir': DOWNLOADS,
@@ -176,7 +172,8 @@ async function launch(name) {
             'browser.download.always_ask_before_handling_new_types': false,
             'browser.helperApps.neverAsk.saveToDisk': 'text/plain,image/svg+xml,image/png',
           },
-        });
+        },
+  );
   return {
     browser,
     name,
