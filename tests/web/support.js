@@ -359,8 +359,6 @@ module.exports = {
   decodePng,
   serve,
   programs,
-  chromiumArgs,
-  tally,
   launch,
   until,
   press,

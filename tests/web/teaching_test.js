@@ -96,7 +96,7 @@ const framedPage = () => {
   };
 };
 
-async function embedProblems(page, base, b) {
+async function embedProblems(page, base) {
   const problems = [];
   const program = fs.readFileSync(path.join(site, 'ptrain.html'), 'utf8');
   if (/frame-ancestors|x-frame-options/i.test(program))
@@ -679,7 +679,7 @@ support.main(() =>
       const report = { check: (name, f) => (!only || name.includes(only)) && all.check(name, f) };
       await report.check(
         'Embed: two runs in a course page from disk and from another server, replayed and typed at in their frames',
-        () => embedProblems(page, base, b),
+        () => embedProblems(page, base),
       );
       await report.check('Present: a 12-step ptrain link step by step from disk', () =>
         presentProblems(page, base[0], fullWalk),
