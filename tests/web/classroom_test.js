@@ -337,7 +337,7 @@ async function phoneProblems(b, base) {
       );
       await support.until(page, waitingOrOver);
       await page.focus('.xterm-helper-textarea');
-      await new Promise((done) => setTimeout(done, 100));
+      await support.pause(100);
       const m = await measure(page, program);
       const row = program + ' on a 390 px phone: ';
       if (m.font < smallest) problems.push(row + 'the font is ' + m.font + ' px');
@@ -355,7 +355,7 @@ async function phoneProblems(b, base) {
     await page.goto(base[0] + 'ptrain.html?clock=0&input=' + encodeURIComponent('0 0 0 1\n'));
     await support.until(page, waitingOrOver);
     await page.focus('.xterm-helper-textarea');
-    await new Promise((done) => setTimeout(done, 300));
+    await support.pause(300);
     const sight = await page.evaluate(() => {
       const rect = (e) => {
         const r = e.getBoundingClientRect();
@@ -459,7 +459,7 @@ async function keepAndScrollProblems(page, base) {
   await page.focus('.xterm-helper-textarea');
   const before = await top();
   await support.press(page, 'Shift+PageUp');
-  await new Promise((done) => setTimeout(done, 200));
+  await support.pause(200);
   const after = await top();
   if (after === before || !/^i=\d+/.test(after))
     problems.push('Shift+PageUp did not scroll the history: ' + JSON.stringify([before, after]));

@@ -190,6 +190,9 @@ async function launch(name) {
 const until = (page, f, timeout = 60000, arg) =>
   page.waitForFunction(f, { polling: 10, timeout }, arg);
 
+// Waits MS milliseconds in the test.
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
 // Presses a key by the name the drivers give it, with the modifiers before a '+'
 // (Control+U, Alt+x, Shift+Tab, Control+Backslash); a character is typed as it is.
 async function press(page, key) {
@@ -234,7 +237,7 @@ async function downloaded(folder, name, timeout = 10000) {
   for (const start = Date.now(); Date.now() - start < timeout;) {
     if (fs.existsSync(file) && !fs.existsSync(file + '.part') && fs.statSync(file).size > 0)
       return fs.readFileSync(file);
-    await new Promise((done) => setTimeout(done, 50));
+    await pause(50);
   }
   throw new Error('no download ' + name + ' in ' + folder);
 }
@@ -361,6 +364,7 @@ module.exports = {
   programs,
   launch,
   until,
+  pause,
   press,
   insertText,
   paste,

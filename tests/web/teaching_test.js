@@ -24,8 +24,7 @@ const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
 const only = process.argv.includes('--only')
   ? process.argv[process.argv.indexOf('--only') + 1]
   : null;
-const { over, waitingOrOver, runState, firstDifference, until } = support;
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+const { over, waitingOrOver, runState, firstDifference, until, pause } = support;
 const link = (program, clock, input) =>
   program + '.html?clock=' + clock + '&input=' + encodeURIComponent(input);
 
