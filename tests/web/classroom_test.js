@@ -207,7 +207,7 @@ async function throttledProblems(b, base) {
       await answered;
       await page.evaluate(() => window.release());
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-      await support.until(page, () => neuroPage.over, 10000);
+      await support.until(page, over, 10000);
       const times = await page.evaluate(() => window.stopTimes);
       const status = await page.evaluate(() => neuroPage.status);
       if (status !== 130) problems.push(name + ': the run ended with ' + status + ' before Stop');
