@@ -274,11 +274,7 @@ async function printProblems(page, base) {
 
 // ---- A phone -------------------------------------------------------------------------------
 
-const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
-};
+const { phone } = support;
 // The smallest font each program's text may have on the phone held upright, and answers
 // after which its widest line is on the screen.
 const phoneRows = [
@@ -295,35 +291,20 @@ const phoneRows = [
 
 // The font, the widest of the program's lines (as the page's table has it) against the
 // box, and the visible rows' text inside the box.
-const measure = (page, program) =>
-  page.evaluate((program) => {
+async function measure(page) {
+  const { right, widest } = await page.evaluate(support.textEdges);
+  const { font, ...rest } = await page.evaluate(() => {
     const box = document.getElementById('terminal');
     const boxRect = box.getBoundingClientRect();
-    const screen = document.querySelector('.xterm-screen');
-    const cell = screen.getBoundingClientRect().width / 80;
-    let right = 0;
-    const range = document.createRange();
-    for (const row of document.querySelectorAll('.xterm-rows > div')) {
-      const text = row.textContent.replace(/\s+$/, '');
-      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-      let seen = 0;
-      for (let node; (node = walker.nextNode());)
-        for (let k = 0; k < node.data.length; k++, seen++)
-          if (seen === text.length - 1) {
-            range.setStart(node, k);
-            range.setEnd(node, k + 1);
-            right = Math.max(right, range.getBoundingClientRect().right);
-          }
-    }
     return {
       font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-      widest: screen.getBoundingClientRect().left + cell * NeuroScreen.WIDEST[program],
-      right,
       box: { left: boxRect.left, right: boxRect.right - box.clientLeft },
       width: innerWidth,
       scrolled: box.scrollLeft + scrollX,
     };
-  }, program);
+  });
+  return { font, widest, right, ...rest };
+}
 
 async function phoneProblems(b, base) {
   const context = await b.browser.createBrowserContext();
@@ -338,7 +319,7 @@ async function phoneProblems(b, base) {
       await support.until(page, waitingOrOver);
       await page.focus('.xterm-helper-textarea');
       await support.pause(100);
-      const m = await measure(page, program);
+      const m = await measure(page);
       const row = program + ' on a 390 px phone: ';
       if (m.font < smallest) problems.push(row + 'the font is ' + m.font + ' px');
       if (!(

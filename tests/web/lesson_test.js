@@ -444,11 +444,7 @@ async function memoryProblems(browser, base) {
 }
 
 // A phone held upright, and turned sideways.
-const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
-};
+const { phone } = support;
 const turned = { ...phone.viewport, width: 844, height: 390 };
 // The keys below the terminal, by the name the drivers give them.
 const screenKeys = {
@@ -478,36 +474,20 @@ async function typeOnPhone(page, keys) {
 
 // Where the text of the terminal's rows ends on the right (blanks at their ends left out),
 // the terminal's box and the screen.
-const extents = (page) =>
-  page.evaluate(() => {
-    let right = 0;
-    for (const row of document.querySelectorAll('.xterm-rows > div')) {
-      const text = row.textContent.replace(/\s+$/, '');
-      if (!text) continue;
-      // The right edge of the last character that is not a blank.
-      const range = document.createRange();
-      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-      let seen = 0;
-      for (let node; (node = walker.nextNode());) {
-        for (let k = 0; k < node.data.length; k++, seen++) {
-          if (seen !== text.length - 1) continue;
-          range.setStart(node, k);
-          range.setEnd(node, k + 1);
-          right = Math.max(right, range.getBoundingClientRect().right);
-        }
-      }
-    }
+const extents = async (page) => ({
+  right: (await page.evaluate(support.textEdges)).right,
+  ...(await page.evaluate(() => {
     const box = document.getElementById('terminal').getBoundingClientRect();
     const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
     return {
-      right,
       box: { left: box.left, right: box.right },
       columns: { left: screen.left, right: screen.right },
       width: innerWidth,
       scrolled: scrollX + document.getElementById('terminal').scrollLeft,
       overflow: document.scrollingElement.scrollWidth - innerWidth,
     };
-  });
+  })),
+});
 
 // Every line shown within the terminal's box, the box within the screen, the first column
 // in sight and the page not wider than the screen.

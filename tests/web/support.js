@@ -242,6 +242,13 @@ async function downloaded(folder, name, timeout = 10000) {
   throw new Error('no download ' + name + ' in ' + folder);
 }
 
+// A phone held upright, as Chromium emulates it: touch, 390 × 844, a mobile user agent.
+const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
+};
+
 // Lets Chromium save the page's downloads in the folder (Firefox does from its prefs).
 async function allowDownloads(b, page) {
   if (b.name !== 'chromium') return;
@@ -271,6 +278,30 @@ function pageHooks() {
 // Whether the page's run has ended; whether it waits for a key press or has ended.
 const over = () => window.neuroPage && neuroPage.over;
 const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
+
+// In a program's page (or its frame): where the text of the terminal's rows ends on the
+// right, the right edge of the last character of a row that is not a blank (right), and where
+// the program's widest line ends in the 80 columns, as the page's table of them has it
+// (widest).
+function textEdges() {
+  let right = 0;
+  const range = document.createRange();
+  for (const row of document.querySelectorAll('.xterm-rows > div')) {
+    const text = row.textContent.replace(/\s+$/, '');
+    const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+    let seen = 0;
+    for (let node; (node = walker.nextNode());)
+      for (let k = 0; k < node.data.length; k++, seen++)
+        if (seen === text.length - 1) {
+          range.setStart(node, k);
+          range.setEnd(node, k + 1);
+          right = Math.max(right, range.getBoundingClientRect().right);
+        }
+  }
+  const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const program = document.body.dataset.program;
+  return { right, widest: cells.left + (cells.width / 80) * NeuroScreen.WIDEST[program] };
+}
 
 // What the page's run showed and typed, its link and clock, the address and the note.
 const runState = (page) =>
@@ -354,6 +385,7 @@ module.exports = {
   over,
   waitingOrOver,
   runState,
+  textEdges,
   firstDifference,
   pagesTest,
   main,
@@ -370,4 +402,5 @@ module.exports = {
   paste,
   downloaded,
   allowDownloads,
+  phone,
 };

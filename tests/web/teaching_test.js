@@ -181,14 +181,13 @@ async function embedProblems(page, base) {
       );
       await pause(300);
       for (const [k, frame] of frames.entries()) {
+        const { widest } = await frame.evaluate(support.textEdges);
         const fit = await frame.evaluate(() => {
           const page = document.scrollingElement;
           const box = document.getElementById('terminal').getBoundingClientRect();
-          const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
-          const program = document.body.dataset.program;
-          const widest = cells.left + (cells.width / 80) * NeuroScreen.WIDEST[program];
-          return { wide: page.scrollWidth, room: page.clientWidth, box: box.right, widest };
+          return { wide: page.scrollWidth, room: page.clientWidth, box: box.right };
         });
+        fit.widest = widest;
         if (fit.wide > fit.room || fit.box > fit.room || fit.widest > fit.box + 0.5)
           problems.push(made[k].program + ' in 320 px ' + where + ': ' + JSON.stringify(fit));
       }
