@@ -28,19 +28,21 @@ const [site, native, soft] = ['build/web/site', 'build/release', 'build/soft'].m
 );
 const rounds = 9;
 
+// The tests' support (the browsers, the programs), loaded by the bench but not by the
+// module's timed run.
+let support;
+
 async function pageLoad() {
-  // Debian's chromium headless, as the tests start it.
-  const { launch, until } = require('../tests/web/support.js');
-  const answers = '1\n32767\n';
-  const b = await launch('chromium');
+  // Debian's chromium headless, as the tests start it; xornet's long run.
+  const b = await support.launch('chromium');
   try {
     const page = await b.browser.newPage();
     const times = [];
     for (let i = 0; i < 3; i++) {
       await page.goto(
-        'file://' + site + '/xornet.html?clock=1&input=' + encodeURIComponent(answers),
+        'file://' + site + '/xornet.html?clock=1&input=' + encodeURIComponent(runs[0].input),
       );
-      await until(page, () => window.neuroPage && neuroPage.over, 120000);
+      await support.until(page, support.over, 120000);
       // Two frames later the last line has been drawn.
       times.push(
         await page.evaluate(
@@ -100,16 +102,19 @@ function median(values) {
 function marginalCosts(run) {
   const clockLib = path.join(native, 'tests', 'libfakeclock.so');
   const nativeEnv = { ...process.env, FAKE_CLOCK: '1', LD_PRELOAD: clockLib };
+  // In the ratios the module's figures (named by `over`) are set over the native sides',
+  // each of which has the ratio that is its goal.
   const sides = [
     {
       name: 'WebAssembly under node, the run',
+      over: 'the run',
       command: process.execPath,
       args: [__filename, '--timed-run', path.join(site, '..', run.program, run.program + '.js')],
       env: process.env,
       own: true,
     },
-    { name: 'native, software format', build: soft },
-    { name: 'native, x87', build: native },
+    { name: 'native, software format', goal: 2, build: soft },
+    { name: 'native, x87', goal: 5, build: native },
   ]
     .map((s) => (s.build ? { ...s, command: path.join(s.build, run.program, run.program) } : s))
     .filter((s) => fs.existsSync(s.command) && (s.own || fs.existsSync(clockLib)));
@@ -128,8 +133,14 @@ function marginalCosts(run) {
   const medians = (list) => ({ run: median(list.input), none: median(list.none) });
   const figures = [];
   sides.forEach((s, k) => {
-    figures.push({ name: s.name, ...medians(s.own ? times[k].own : times[k].whole) });
-    if (s.own) figures.push({ name: "  node's whole process", ...medians(times[k].whole) });
+    const { name, over, goal } = s;
+    figures.push({ name, over, goal, ...medians(s.own ? times[k].own : times[k].whole) });
+    if (s.own)
+      figures.push({
+        name: "  node's whole process",
+        over: "node's whole process",
+        ...medians(times[k].whole),
+      });
   });
   return figures;
 }
@@ -139,31 +150,20 @@ function reportMarginal(run) {
     console.log('    ' + name.padEnd(36) + values.map((v) => v.padStart(9)).join(''));
   console.log('  ' + run.what + ':');
   row('', 'run', 'no work', 'marginal');
-  const marginal = {};
-  for (const f of marginalCosts(run)) {
-    marginal[f.name] = f.run - f.none;
-    row(f.name, f.run.toFixed(1), f.none.toFixed(1), (f.run - f.none).toFixed(1));
-  }
-  for (const [wasm, label] of [
-    ['WebAssembly under node, the run', 'the run'],
-    ["  node's whole process", "node's whole process"],
-  ]) {
-    for (const [peer, goal] of [
-      ['native, software format', 2],
-      ['native, x87', 5],
-    ]) {
-      if (marginal[wasm] === undefined || marginal[peer] === undefined) continue;
-      const ratio = marginal[wasm] / marginal[peer];
+  const figures = marginalCosts(run).map((f) => ({ ...f, marginal: f.run - f.none }));
+  for (const f of figures) row(f.name, f.run.toFixed(1), f.none.toFixed(1), f.marginal.toFixed(1));
+  for (const wasm of figures.filter((f) => f.over))
+    for (const peer of figures.filter((f) => f.goal)) {
+      const ratio = wasm.marginal / peer.marginal;
       console.log(
         '    %s over %s: %sx (goal: at most %dx, %s)',
-        label,
-        peer,
+        wasm.over,
+        peer.name,
         ratio.toFixed(2),
-        goal,
-        ratio <= goal ? 'met' : 'not met',
+        peer.goal,
+        ratio <= peer.goal ? 'met' : 'not met',
       );
     }
-  }
 }
 
 function pageWeight(program) {
@@ -196,7 +196,7 @@ async function main() {
   );
   for (const run of runs) reportMarginal(run);
   console.log('  transfer size of each page, gzip-compressed (goal: under 300 KB):');
-  for (const p of require('../tests/web/support.js').programs)
+  for (const p of support.programs)
     console.log('    %s %s KB', p.padEnd(10), (pageWeight(p) / 1024).toFixed(1));
 }
 
@@ -214,8 +214,6 @@ function timedRun(module) {
 if (process.argv[2] === '--timed-run') {
   timedRun(process.argv[3]);
 } else {
-  main().catch((e) => {
-    console.error(e);
-    process.exit(1);
-  });
+  support = require('../tests/web/support.js');
+  support.main(main);
 }

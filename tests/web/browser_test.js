@@ -30,20 +30,19 @@ const only = process.argv.includes('--only')
 const { sessions } = require('./sessions');
 
 // ---- The browser side -------------------------------------------------------------------
-const untilWaiting = (page) =>
-  support.until(page, () => window.neuroPage && (neuroPage.waiting || neuroPage.over));
+const { over, waitingOrOver, firstDifference } = support;
 
 async function runInPage(page, url, keys) {
   await page.goto(url);
   for (const key of keys) {
-    await untilWaiting(page);
+    await support.until(page, waitingOrOver);
     if (await page.evaluate(() => neuroPage.over)) break;
     if (typeof key === 'object')
       await support.insertText(page, key.paste); // at once
     else await support.press(page, key); // a character, on a US keyboard or not
   }
   try {
-    await support.until(page, () => window.neuroPage && neuroPage.over);
+    await support.until(page, over);
   } catch (e) {
     const screen = await page.evaluate(() => window.neuroPage && neuroPage.transcript());
     throw new Error(
@@ -52,8 +51,6 @@ async function runInPage(page, url, keys) {
   }
   return support.runState(page);
 }
-
-const { firstDifference } = support;
 
 // ---- The pictures beside the terminal ------------------------------------------------------
 // For the sessions marked `pictures`, the values that the page's pictures read must equal
@@ -122,7 +119,7 @@ const checks = [
     'the terminal has the focus; Shift+Tab reaches the screen reader mode, Space switches it on',
     async (page) => {
       await page.goto('file://' + site + '/sigmoid.html?clock=0');
-      await untilWaiting(page);
+      await support.until(page, waitingOrOver);
       const problems = [];
       if (
         !(await page.evaluate(() =>
@@ -146,7 +143,7 @@ const checks = [
     async (page, base, b) => {
       await support.allowDownloads(b, page);
       await page.goto(base + 'xornet.html?clock=1&input=' + encodeURIComponent('2\n5\n'));
-      await support.until(page, () => window.neuroPage && neuroPage.over);
+      await support.until(page, over);
       const screen = await page.evaluate(() => neuroPage.transcript());
       const problems = [];
       await page.click('#download-bytes');
@@ -172,7 +169,7 @@ const checks = [
         problems.push('the input of the URL was not typed');
       await page.focus('#again');
       await page.keyboard.press('Enter');
-      await support.until(page, () => neuroPage.over);
+      await support.until(page, over);
       const again = await page.evaluate(() => neuroPage.transcript());
       if (again !== screen)
         problems.push('Run again shows another run ' + firstDifference(screen, again));
@@ -207,7 +204,7 @@ const checks = [
     async (page) => {
       const before = Math.floor(Date.now() / 1000);
       await page.goto('file://' + site + '/xornet.html?input=' + encodeURIComponent('2\n5\n'));
-      await support.until(page, () => window.neuroPage && neuroPage.over);
+      await support.until(page, over);
       const first = await page.evaluate(() => ({
         screen: neuroPage.transcript(),
         link: neuroPage.link(),
@@ -219,7 +216,7 @@ const checks = [
       if (!first.link.includes('clock=' + first.clock + '&'))
         problems.push('the link ' + first.link + ' lacks the clock');
       await page.goto(first.link);
-      await support.until(page, () => window.neuroPage && neuroPage.over);
+      await support.until(page, over);
       const again = await page.evaluate(() => neuroPage.transcript());
       if (again !== first.screen)
         problems.push('the link replays another run ' + firstDifference(first.screen, again));

@@ -20,18 +20,17 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const support = require('./support');
+const { stepnetCosts, recallPatterns, unstablePatterns, asInput } = require('./sessions');
 
 const browserName = process.argv[2];
 const [site, native] = process.argv.slice(3, 5).map((p) => path.resolve(p));
 const chromium = browserName === 'chromium';
-const { programs } = support;
-
 const { over, waitingOrOver, runState, firstDifference } = support;
 
 // ---- Pastes ------------------------------------------------------------------------------
 
-const costs = '12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n';
-const patterns = '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n';
+const costs = asInput(stepnetCosts);
+const patterns = asInput(recallPatterns);
 // Each README session pasted whole at the first prompt (ptrain's with thirty key presses
 // after its answers), line ends in CRLF, and a paste that ends inside a line, finished by
 // typing: [name, program, clock, the clipboard's text, keys typed after it, texts shown].
@@ -144,12 +143,7 @@ function splitTask(task, frames) {
 
 const computing = [
   ['xornet, 32767 passes', 'xornet', 1, '1\n32767\n'],
-  [
-    'recallnet without a stable state',
-    'recallnet',
-    12345,
-    '0 1 1 1 0 0 1 0\n1 0 0 1 1 200 0 1\n1 1 0 0 -200 -200 1 0\n0 0 1 1 0 0 1 0\n',
-  ],
+  ['recallnet without a stable state', 'recallnet', 12345, asInput(unstablePatterns)],
 ];
 
 // At 6x CPU throttling: the whole run, then a run stopped 100 ms into its computing.
@@ -213,7 +207,7 @@ async function throttledProblems(b, base) {
       await answered;
       await page.evaluate(() => window.release());
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-      await support.until(page, () => neuroPage.over, 10000);
+      await support.until(page, over, 10000);
       const times = await page.evaluate(() => window.stopTimes);
       const status = await page.evaluate(() => neuroPage.status);
       if (status !== 130) problems.push(name + ': the run ended with ' + status + ' before Stop');
@@ -280,11 +274,7 @@ async function printProblems(page, base) {
 
 // ---- A phone -------------------------------------------------------------------------------
 
-const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
-};
+const { phone } = support;
 // The smallest font each program's text may have on the phone held upright, and answers
 // after which its widest line is on the screen.
 const phoneRows = [
@@ -301,35 +291,20 @@ const phoneRows = [
 
 // The font, the widest of the program's lines (as the page's table has it) against the
 // box, and the visible rows' text inside the box.
-const measure = (page, program) =>
-  page.evaluate((program) => {
+async function measure(page) {
+  const { right, widest } = await page.evaluate(support.textEdges);
+  const { font, ...rest } = await page.evaluate(() => {
     const box = document.getElementById('terminal');
     const boxRect = box.getBoundingClientRect();
-    const screen = document.querySelector('.xterm-screen');
-    const cell = screen.getBoundingClientRect().width / 80;
-    let right = 0;
-    const range = document.createRange();
-    for (const row of document.querySelectorAll('.xterm-rows > div')) {
-      const text = row.textContent.replace(/\s+$/, '');
-      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-      let seen = 0;
-      for (let node; (node = walker.nextNode());)
-        for (let k = 0; k < node.data.length; k++, seen++)
-          if (seen === text.length - 1) {
-            range.setStart(node, k);
-            range.setEnd(node, k + 1);
-            right = Math.max(right, range.getBoundingClientRect().right);
-          }
-    }
     return {
       font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-      widest: screen.getBoundingClientRect().left + cell * NeuroScreen.WIDEST[program],
-      right,
       box: { left: boxRect.left, right: boxRect.right - box.clientLeft },
       width: innerWidth,
       scrolled: box.scrollLeft + scrollX,
     };
-  }, program);
+  });
+  return { font, widest, right, ...rest };
+}
 
 async function phoneProblems(b, base) {
   const context = await b.browser.createBrowserContext();
@@ -343,8 +318,8 @@ async function phoneProblems(b, base) {
       );
       await support.until(page, waitingOrOver);
       await page.focus('.xterm-helper-textarea');
-      await new Promise((done) => setTimeout(done, 100));
-      const m = await measure(page, program);
+      await support.pause(100);
+      const m = await measure(page);
       const row = program + ' on a 390 px phone: ';
       if (m.font < smallest) problems.push(row + 'the font is ' + m.font + ' px');
       if (!(
@@ -361,7 +336,7 @@ async function phoneProblems(b, base) {
     await page.goto(base[0] + 'ptrain.html?clock=0&input=' + encodeURIComponent('0 0 0 1\n'));
     await support.until(page, waitingOrOver);
     await page.focus('.xterm-helper-textarea');
-    await new Promise((done) => setTimeout(done, 300));
+    await support.pause(300);
     const sight = await page.evaluate(() => {
       const rect = (e) => {
         const r = e.getBoundingClientRect();
@@ -465,7 +440,7 @@ async function keepAndScrollProblems(page, base) {
   await page.focus('.xterm-helper-textarea');
   const before = await top();
   await support.press(page, 'Shift+PageUp');
-  await new Promise((done) => setTimeout(done, 200));
+  await support.pause(200);
   const after = await top();
   if (after === before || !/^i=\d+/.test(after))
     problems.push('Shift+PageUp did not scroll the history: ' + JSON.stringify([before, after]));

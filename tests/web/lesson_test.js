@@ -49,17 +49,7 @@ function watch() {
   );
 }
 
-function driver(page) {
-  return {
-    page,
-    goto: (url) => page.goto(url),
-    evaluate: (f, arg) => page.evaluate(f, arg),
-    until: (f, timeout = 60000) => support.until(page, f, timeout),
-    pause: (ms) => new Promise((done) => setTimeout(done, ms)),
-  };
-}
-
-const { over, waitingOrOver, runState } = support;
+const { over, waitingOrOver, runState, until, pause } = support;
 
 // The difference of the page's screen from the native program's typed the same presses.
 async function againstNative(program, clock, got) {
@@ -124,14 +114,14 @@ const hostileRows = [
 const checks = [
   [
     "a link's clock is taken modulo 2^32 and written back as the plain integer it ran with",
-    async (d, base) => {
+    async (page, base) => {
       const problems = [];
       for (const [i, [text, clock]] of clockRows.entries()) {
         const url = base[i % 2] + 'xornet.html?clock=' + text + '&input=2%0A5%0A';
-        await d.goto(url);
-        await d.until(over);
-        await d.until(() => location.href === neuroPage.link(), 5000);
-        const got = await runState(d);
+        await page.goto(url);
+        await until(page, over);
+        await until(page, () => location.href === neuroPage.link(), 5000);
+        const got = await runState(page);
         const want = clock === null ? got.clock : clock;
         if (clock === null ? !got.notice : got.clock !== clock)
           problems.push(text + ': clock ' + got.clock + ', note ' + got.notice);
@@ -144,12 +134,12 @@ const checks = [
   ],
   [
     'a link types only what keys type: the rest left out, with a note, the screen as natively, nothing opened',
-    async (d, base) => {
+    async (page, base) => {
       const problems = [];
       for (const [i, [program, input, typed]] of hostileRows.entries()) {
-        await d.goto(base[i % 2] + program + '.html?clock=0&input=' + input);
-        await d.until(over);
-        const got = await runState(d);
+        await page.goto(base[i % 2] + program + '.html?clock=0&input=' + input);
+        await until(page, over);
+        const got = await runState(page);
         const row = program + ' ' + input.slice(0, 40) + ': ';
         if (got.presses.join('') !== Buffer.from(typed).toString('latin1'))
           problems.push(row + 'typed ' + JSON.stringify(got.presses.join('')));
@@ -157,9 +147,9 @@ const checks = [
         if (/\xc2[\x80-\x9f]/.test(got.screen)) problems.push(row + 'a C1 control on the screen');
         problems.push(...(await againstNative(program, 0, got)).map((p) => row + p));
         // The text where a link was drawn opens nothing, clicked.
-        const before = await d.evaluate(() => location.pathname);
-        await d.page.click('#terminal');
-        const after = await d.evaluate(() => ({
+        const before = await page.evaluate(() => location.pathname);
+        await page.click('#terminal');
+        const after = await page.evaluate(() => ({
           path: location.pathname,
           opened: neuroTest.opened,
           anchors: document.querySelectorAll('#terminal a').length,
@@ -172,18 +162,18 @@ const checks = [
   ],
   [
     'a link of 256 KB is answered within a second with its note; one at 32 KB replays; a longer run offers no link',
-    async (d, base) => {
+    async (page, base) => {
       const problems = [];
       // Within a second of what the page takes to open and wait with no input at all, so
       // that a slow or busy machine's own time is not counted against the link.
       const plainStart = Date.now();
-      await d.goto(base[0] + 'tlunit.html?clock=0');
-      await d.until(() => window.neuroPage && neuroPage.waiting, 5000);
+      await page.goto(base[0] + 'tlunit.html?clock=0');
+      await until(page, () => window.neuroPage && neuroPage.waiting, 5000);
       const plain = Date.now() - plainStart;
       const started = Date.now();
-      await d.goto(base[0] + 'tlunit.html?clock=0&input=' + '1'.repeat(256 * 1024));
-      await d.until(() => window.neuroPage && neuroPage.waiting, 5000);
-      const long = await runState(d);
+      await page.goto(base[0] + 'tlunit.html?clock=0&input=' + '1'.repeat(256 * 1024));
+      await until(page, () => window.neuroPage && neuroPage.waiting, 5000);
+      const long = await runState(page);
       const took = Date.now() - started;
       if (took > plain + 1000)
         problems.push('the long link took ' + took + ' ms, a page without input ' + plain + ' ms');
@@ -195,9 +185,9 @@ const checks = [
       // At the bound: a line of 32 KB is typed key by key, and the run goes on from it.
       const line = '1' + '+'.repeat(32768 - 14) + '%0A1%0A1.5%0A'; // 32768 characters
       const atBound = Date.now();
-      await d.goto(base[1] + 'tlunit.html?clock=0&input=' + line);
-      await d.until(over, 20000);
-      const bound = await runState(d);
+      await page.goto(base[1] + 'tlunit.html?clock=0&input=' + line);
+      await until(page, over, 20000);
+      const bound = await runState(page);
       if (Date.now() - atBound > 5000)
         problems.push('32 KB of keys took ' + (Date.now() - atBound) + ' ms');
       if (bound.notice) problems.push('a note at the bound: ' + bound.notice);
@@ -214,13 +204,13 @@ const checks = [
             JSON.stringify(blanks(bound).screen.slice(-300)),
         );
       // A run whose input grows past the bound offers no link, and says so.
-      await d.goto(base[0] + 'tlunit.html?clock=0');
-      await d.until(waitingOrOver);
-      await d.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
-      await d.page.keyboard.type('1');
-      await d.pause(400);
-      const short = await runState(d);
-      await d.evaluate(() =>
+      await page.goto(base[0] + 'tlunit.html?clock=0');
+      await until(page, waitingOrOver);
+      await page.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+      await page.keyboard.type('1');
+      await pause(400);
+      const short = await runState(page);
+      await page.evaluate(() =>
         document.querySelector('.xterm-helper-textarea').dispatchEvent(
           new InputEvent('input', {
             data: ' '.repeat(32768),
@@ -229,9 +219,9 @@ const checks = [
           }),
         ),
       );
-      await d.pause(400);
-      const grown = await runState(d);
-      const text = await d.evaluate(() => document.getElementById('link').textContent);
+      await pause(400);
+      const grown = await runState(page);
+      const text = await page.evaluate(() => document.getElementById('link').textContent);
       if (grown.link !== null || !text.includes('32768'))
         problems.push('the link: ' + grown.link + ', ' + text);
       if (!(grown.notice || '').includes('the address now holds the program and its clock alone'))
@@ -244,24 +234,24 @@ const checks = [
   ],
   [
     'the address follows the run: a reload replays it',
-    async (d, base) => {
+    async (page, base) => {
       const problems = [];
       for (const origin of base) {
-        await d.goto(origin + 'ptrain.html?clock=0');
-        await d.until(waitingOrOver);
+        await page.goto(origin + 'ptrain.html?clock=0');
+        await until(page, waitingOrOver);
         for (const k of ['0', '0', '0', '1']) {
-          await d.until(waitingOrOver);
-          await d.page.keyboard.type(k);
-          await d.page.keyboard.press('Enter');
+          await until(page, waitingOrOver);
+          await page.keyboard.type(k);
+          await page.keyboard.press('Enter');
         }
-        await d.until(waitingOrOver);
-        await d.pause(400);
-        const first = await runState(d);
+        await until(page, waitingOrOver);
+        await pause(400);
+        const first = await runState(page);
         if (!first.href.endsWith('?clock=0&input=0%0D0%0D0%0D1%0D'))
           problems.push(origin + ': the address ' + first.href);
-        await d.page.reload();
-        await d.until(waitingOrOver);
-        const again = await runState(d);
+        await page.reload();
+        await until(page, waitingOrOver);
+        const again = await runState(page);
         if (again.screen !== first.screen) problems.push(origin + ': the reload shows another run');
       }
       return problems;
@@ -269,10 +259,10 @@ const checks = [
   ],
   [
     "the terminal stays in raw mode from one of ptrain's key reads to the next",
-    async (d, base) => {
-      await d.goto(base[1] + 'ptrain.html?clock=0&input=0%0A1%0A1%0A0%0A2%0A1%0Axxxx%1B');
-      await d.until(over);
-      const modes = await d.evaluate(() => neuroTest.modes);
+    async (page, base) => {
+      await page.goto(base[1] + 'ptrain.html?clock=0&input=0%0A1%0A1%0A0%0A2%0A1%0Axxxx%1B');
+      await until(page, over);
+      const modes = await page.evaluate(() => neuroTest.modes);
       // The key read of the weights' choice, the number read of the factor, the key reads
       // after each pattern, the end.
       const want = ['raw', 'line', 'raw', 'line'];
@@ -283,7 +273,7 @@ const checks = [
   ],
   [
     'every page keeps to its content policy, with no report; a script of its own is refused',
-    async (d, base) => {
+    async (page, base) => {
       const problems = [];
       const pages = [
         'index.html',
@@ -294,12 +284,12 @@ const checks = [
       ];
       for (const origin of base)
         for (const p of pages) {
-          await d.goto(origin + p);
-          if (p.includes('?')) await d.until(waitingOrOver);
-          await d.pause(200);
-          const before = await d.evaluate(() => neuroTest.violations);
+          await page.goto(origin + p);
+          if (p.includes('?')) await until(page, waitingOrOver);
+          await pause(200);
+          const before = await page.evaluate(() => neuroTest.violations);
           if (before.length) problems.push(origin + p + ': ' + before.join('; '));
-          const refused = await d.evaluate(async () => {
+          const refused = await page.evaluate(async () => {
             const s = document.createElement('script');
             s.textContent = 'window.inlineRan = true';
             document.head.appendChild(s);
@@ -313,14 +303,14 @@ const checks = [
   ],
   [
     "axe-core finds no violation on the index, a program's page and a manual page",
-    async (d, base) => {
+    async (page, base) => {
       const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
       const problems = [];
       for (const p of ['index.html', 'ptrain.html?clock=0', 'man/ptrain.html', 'licences.html']) {
-        await d.goto(base[0] + p);
-        if (p.includes('?')) await d.until(waitingOrOver);
-        await d.evaluate(axe);
-        const found = await d.evaluate(async () =>
+        await page.goto(base[0] + p);
+        if (p.includes('?')) await until(page, waitingOrOver);
+        await page.evaluate(axe);
+        const found = await page.evaluate(async () =>
           (await axe.run(document)).violations.map(
             (v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '),
           ),
@@ -400,7 +390,6 @@ function siteProblems() {
 
 async function memoryProblems(browser, base) {
   const page = await browser.newPage();
-  const d = driver(page);
   const cdp = await page.createCDPSession();
   // Measured once the page has settled and its garbage is collected: the heap in use, and
   // the nodes of the page's document, text nodes and all.  The pictures draw at the next
@@ -409,13 +398,13 @@ async function memoryProblems(browser, base) {
   // a row agree within half a megabyte (a run's transient data is gone by then, and what a run
   // leaves behind is not).
   const reading = async () => {
-    await d.evaluate(
+    await page.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
     );
-    await d.pause(500);
+    await pause(500);
     for (let i = 0; i < 3; i++) await cdp.send('HeapProfiler.collectGarbage');
     const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-    const nodes = await d.evaluate(() => {
+    const nodes = await page.evaluate(() => {
       const walker = document.createTreeWalker(document, NodeFilter.SHOW_ALL);
       let n = 0;
       while (walker.nextNode()) n++;
@@ -432,15 +421,15 @@ async function memoryProblems(browser, base) {
     }
     return before;
   };
-  await d.goto(base[0] + 'xornet.html?clock=1&input=1%0A32767%0A');
+  await page.goto(base[0] + 'xornet.html?clock=1&input=1%0A32767%0A');
   let first;
   for (let cycle = 1; cycle <= 20; cycle++) {
-    await d.until(over);
+    await until(page, over);
     if (cycle === 1) first = await measure();
     if (cycle < 20) await page.click('#again');
   }
   const last = await measure();
-  const screen = await d.evaluate(() => neuroPage.transcript());
+  const screen = await page.evaluate(() => neuroPage.transcript());
   await page.close();
   const problems = [];
   if (!screen.includes('i=32767 ')) problems.push('the last run did not reach pass 32767');
@@ -455,11 +444,7 @@ async function memoryProblems(browser, base) {
 }
 
 // A phone held upright, and turned sideways.
-const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
-};
+const { phone } = support;
 const turned = { ...phone.viewport, width: 844, height: 390 };
 // The keys below the terminal, by the name the drivers give them.
 const screenKeys = {
@@ -475,50 +460,34 @@ const screenKeys = {
 
 // Types the keys on the phone as they wait: the keys of the row tapped, text as a phone's
 // keyboard sends it, any other key pressed.
-async function typeOnPhone(d, keys) {
+async function typeOnPhone(page, keys) {
   for (const key of keys) {
-    await d.until(waitingOrOver);
-    if (await d.evaluate(() => neuroPage.over)) break;
-    if (screenKeys[key]) await d.page.tap('#keys button[aria-label="' + screenKeys[key] + '"]');
-    else if (typeof key === 'object') await support.insertText(d.page, key.paste);
-    else if ([...key].length === 1) await support.insertText(d.page, key);
-    else await support.press(d.page, key);
+    await until(page, waitingOrOver);
+    if (await page.evaluate(() => neuroPage.over)) break;
+    if (screenKeys[key]) await page.tap('#keys button[aria-label="' + screenKeys[key] + '"]');
+    else if (typeof key === 'object') await support.insertText(page, key.paste);
+    else if ([...key].length === 1) await support.insertText(page, key);
+    else await support.press(page, key);
   }
-  await d.until(over);
+  await until(page, over);
 }
 
 // Where the text of the terminal's rows ends on the right (blanks at their ends left out),
 // the terminal's box and the screen.
-const extents = (d) =>
-  d.evaluate(() => {
-    let right = 0;
-    for (const row of document.querySelectorAll('.xterm-rows > div')) {
-      const text = row.textContent.replace(/\s+$/, '');
-      if (!text) continue;
-      // The right edge of the last character that is not a blank.
-      const range = document.createRange();
-      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-      let seen = 0;
-      for (let node; (node = walker.nextNode());) {
-        for (let k = 0; k < node.data.length; k++, seen++) {
-          if (seen !== text.length - 1) continue;
-          range.setStart(node, k);
-          range.setEnd(node, k + 1);
-          right = Math.max(right, range.getBoundingClientRect().right);
-        }
-      }
-    }
+const extents = async (page) => ({
+  right: (await page.evaluate(support.textEdges)).right,
+  ...(await page.evaluate(() => {
     const box = document.getElementById('terminal').getBoundingClientRect();
     const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
     return {
-      right,
       box: { left: box.left, right: box.right },
       columns: { left: screen.left, right: screen.right },
       width: innerWidth,
       scrolled: scrollX + document.getElementById('terminal').scrollLeft,
       overflow: document.scrollingElement.scrollWidth - innerWidth,
     };
-  });
+  })),
+});
 
 // Every line shown within the terminal's box, the box within the screen, the first column
 // in sight and the page not wider than the screen.
@@ -537,40 +506,39 @@ async function phoneProblems(browser, base) {
   await page.emulate(phone);
   await page.evaluateOnNewDocument(support.pageHooks);
   await page.evaluateOnNewDocument(watch);
-  const d = driver(page);
   const problems = [];
   try {
     for (const [i, s] of sessions.filter((s) => s.readme).entries()) {
-      await d.goto(base[i % 2] + s.program + '.html?clock=' + s.clock);
-      await typeOnPhone(d, s.keys);
-      const got = await runState(d);
+      await page.goto(base[i % 2] + s.program + '.html?clock=' + s.clock);
+      await typeOnPhone(page, s.keys);
+      const got = await runState(page);
       const row = s.program + ' on a phone: ';
       for (const text of s.expect || [])
         if (!got.screen.includes(text)) problems.push(row + 'no ' + JSON.stringify(text));
       problems.push(...(await againstNative(s.program, s.clock, got)).map((p) => row + p));
-      if (s.program === 'xornet') problems.push(...fitProblems('xornet', await extents(d)));
+      if (s.program === 'xornet') problems.push(...fitProblems('xornet', await extents(page)));
     }
     // ptrain without an end (exclusive or), ended by the Esc below the terminal.
-    await d.goto(base[0] + 'ptrain.html?clock=7');
+    await page.goto(base[0] + 'ptrain.html?clock=7');
     const keys = ['0', 'Enter', '1', 'Enter', '1', 'Enter', '0', 'Enter', '2', '1', 'Enter'];
-    await typeOnPhone(d, [...keys, 'ArrowRight', 'ArrowDown', 'Tab', 'Escape']);
-    const xor = await runState(d);
+    await typeOnPhone(page, [...keys, 'ArrowRight', 'ArrowDown', 'Tab', 'Escape']);
+    const xor = await runState(page);
     if (xor.status !== 0 || !xor.presses.join('').endsWith('\x1b[C\x1b[B\t\x1b'))
       problems.push('ptrain 0 1 1 0: ' + JSON.stringify(xor.presses));
     problems.push(...(await againstNative('ptrain', 7, xor)).map((p) => 'ptrain 0 1 1 0: ' + p));
     // Stop, at a key read.
-    await d.goto(base[1] + 'ptrain.html?clock=0&input=0%0A0%0A0%0A1%0A2%0A1%0A');
-    await d.until(waitingOrOver);
+    await page.goto(base[1] + 'ptrain.html?clock=0&input=0%0A0%0A0%0A1%0A2%0A1%0A');
+    await until(page, waitingOrOver);
     await page.tap('#stop');
-    await d.until(over, 5000);
-    const stopped = await runState(d);
+    await until(page, over, 5000);
+    const stopped = await runState(page);
     if (stopped.status !== 130) problems.push('Stop: status ' + stopped.status);
     // The widest lines of every program in the width, turned and back, the focus taken.
     for (const p of programs) {
-      await d.goto(base[0] + p + '.html?clock=1');
-      await d.until(waitingOrOver);
-      await d.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
-      problems.push(...fitProblems(p, await extents(d)));
+      await page.goto(base[0] + p + '.html?clock=1');
+      await until(page, waitingOrOver);
+      await page.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+      problems.push(...fitProblems(p, await extents(page)));
     }
     // Turned sideways and back: the lines in the width, the font larger sideways.
     const widths = [];
@@ -579,16 +547,16 @@ async function phoneProblems(browser, base) {
       ['turned back', phone.viewport],
     ]) {
       await page.setViewport(viewport);
-      await d.pause(300);
-      const e = await extents(d);
+      await pause(300);
+      const e = await extents(page);
       problems.push(...fitProblems(what, e));
       widths.push(e.columns.right - e.columns.left);
     }
     if (!(widths[0] > 500)) problems.push('turned, the font stayed small');
     // A phone keyboard: keydown 229, then a composition, and text inserted after it.
-    await d.goto(base[1] + 'tlunit.html?clock=0');
-    await d.until(waitingOrOver);
-    await d.evaluate(async () => {
+    await page.goto(base[1] + 'tlunit.html?clock=0');
+    await until(page, waitingOrOver);
+    await page.evaluate(async () => {
       const t = document.querySelector('.xterm-helper-textarea');
       const key = (type) =>
         t.dispatchEvent(
@@ -638,8 +606,8 @@ async function phoneProblems(browser, base) {
         selectionEnd: w.length,
       });
     await cdp.send('Input.insertText', { text: 'xy' });
-    await d.pause(200);
-    const typed = (await runState(d)).presses.join('');
+    await pause(200);
+    const typed = (await runState(page)).presses.join('');
     if (typed !== '1.5 2xy') problems.push('a phone keyboard typed ' + JSON.stringify(typed));
   } catch (e) {
     problems.push(String(e.stack || e));
@@ -663,8 +631,7 @@ support.main(() =>
           "the site's files: footers, icons, manual pages, the index, the licences",
           siteProblems(),
         );
-      const d = driver(page);
-      for (const [name, check] of checks) await report.check(name, () => check(d, base));
+      for (const [name, check] of checks) await report.check(name, () => check(page, base));
       if (browserName === 'chromium') {
         await report.check(
           'twenty runs of xornet one after another leave the heap and the nodes as the first',

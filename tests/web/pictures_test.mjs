@@ -32,6 +32,7 @@ const shots = path.resolve(
 const docs = process.env.PICTURES_DOCS ? path.resolve(process.env.PICTURES_DOCS) : null;
 const require = createRequire(path.join(root, 'package.json'));
 const support = require('./tests/web/support.js');
+const { stepnetCosts, recallPatterns, asInput } = require('./tests/web/sessions.js');
 
 // ---- the native programs give the transcripts ----------------------------------------------
 
@@ -54,9 +55,9 @@ function run(program, input, clock) {
 
 // ---- the sessions ------------------------------------------------------------------------
 
-const costs = '12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n';
+const costs = asInput(stepnetCosts);
 const keys = (n) => 'x\n'.repeat(n);
-const patterns = '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n';
+const patterns = asInput(recallPatterns);
 
 // The and-function from weights 0 0 0 with factor 1, pass by pass: [x1, x2, response,
 // weights after the change or null]; the correct responses are 0 0 0 1.

@@ -10,7 +10,19 @@ const type = (text) => [...text]; // one key press a character
 const enter = (t) => [...type(t), 'Enter'];
 const answers = (...texts) => texts.flatMap(enter); // each answer, then Enter
 
+// The README's inputs, a line each: the costs of stepnet, annealnet and gradenet, and the
+// patterns of recallnet; and recallnet's patterns with entries so large that no state is
+// stable.  asInput gives the lines as an answers file does, each ended by a line feed.
 const stepnetCosts = ['12 13.5 16 23', '14 9.5 21 11', '7 18 12.5 15', '20 16.25 8 13'];
+const recallPatterns = ['0 1 1 1 0 0 1 0', '1 0 0 1 1 0 0 1', '1 1 0 0 0 1 1 0', '0 0 1 1 0 0 1 0'];
+const unstablePatterns = [
+  '0 1 1 1 0 0 1 0',
+  '1 0 0 1 1 200 0 1',
+  '1 1 0 0 -200 -200 1 0',
+  '0 0 1 1 0 0 1 0',
+];
+const asInput = (lines) => lines.map((line) => line + '\n').join('');
+
 const sessions = [
   {
     name: 'tlunit computes and, typed with corrections',
@@ -265,9 +277,7 @@ const sessions = [
     program: 'recallnet',
     clock: 12345,
     pictures: true,
-    keys: ['0 1 1 1 0 0 1 0', '1 0 0 1 1 0 0 1', '1 1 0 0 0 1 1 0', '0 0 1 1 0 0 1 0'].flatMap(
-      enter,
-    ),
+    keys: recallPatterns.flatMap(enter),
     expect: ['The final pattern is\r\n0 1 1 1 0 0 1 0 '],
     status: 0,
   },
@@ -275,15 +285,10 @@ const sessions = [
     name: 'recallnet without a stable state',
     program: 'recallnet',
     clock: 12345,
-    keys: [
-      '0 1 1 1 0 0 1 0',
-      '1 0 0 1 1 200 0 1',
-      '1 1 0 0 -200 -200 1 0',
-      '0 0 1 1 0 0 1 0',
-    ].flatMap(enter),
+    keys: unstablePatterns.flatMap(enter),
     expect: ['No stable state after 62730 updates.\r\n'],
     status: 2,
   },
 ];
 
-module.exports = { sessions };
+module.exports = { sessions, stepnetCosts, recallPatterns, unstablePatterns, asInput };

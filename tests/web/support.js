@@ -151,24 +151,20 @@ async function launch(name) {
   const puppeteer = require('puppeteer-core');
   const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'neuro-' + name + '-'));
   fs.mkdirSync(DOWNLOADS, { recursive: true });
-  const browser =
+  const both = {
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+    protocolTimeout: 180000,
+  };
+  const browser = await puppeteer.launch(
     name === 'chromium'
-      ? await puppeteer.launch({
-          executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-          args: chromiumArgs,
-          headless: true,
-          userDataDir: profile,
-          defaultViewport: { width: 1280, height: 900 },
-          protocolTimeout: 180000,
-        })
-      : await puppeteer.launch({
+      ? { ...both, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs }
+      : {
+          ...both,
           browser: 'firefox',
           executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-          headless: true,
-          userDataDir: profile,
           timeout: 30000,
-          defaultViewport: { width: 1280, height: 900 },
-          protocolTimeout: 180000,
           extraPrefsFirefox: {
             'browser.download.folderList': 2,
             'browser.download.dir': DOWNLOADS,
@@ -176,7 +172,8 @@ async function launch(name) {
             'browser.download.always_ask_before_handling_new_types': false,
             'browser.helperApps.neverAsk.saveToDisk': 'text/plain,image/svg+xml,image/png',
           },
-        });
+        },
+  );
   return {
     browser,
     name,
@@ -192,6 +189,9 @@ async function launch(name) {
 // Waits until f() holds in the page (or a frame).
 const until = (page, f, timeout = 60000, arg) =>
   page.waitForFunction(f, { polling: 10, timeout }, arg);
+
+// Waits MS milliseconds in the test.
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Presses a key by the name the drivers give it, with the modifiers before a '+'
 // (Control+U, Alt+x, Shift+Tab, Control+Backslash); a character is typed as it is.
@@ -237,10 +237,17 @@ async function downloaded(folder, name, timeout = 10000) {
   for (const start = Date.now(); Date.now() - start < timeout;) {
     if (fs.existsSync(file) && !fs.existsSync(file + '.part') && fs.statSync(file).size > 0)
       return fs.readFileSync(file);
-    await new Promise((done) => setTimeout(done, 50));
+    await pause(50);
   }
   throw new Error('no download ' + name + ' in ' + folder);
 }
+
+// A phone held upright, as Chromium emulates it: touch, 390 × 844, a mobile user agent.
+const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
+};
 
 // Lets Chromium save the page's downloads in the folder (Firefox does from its prefs).
 async function allowDownloads(b, page) {
@@ -271,6 +278,30 @@ function pageHooks() {
 // Whether the page's run has ended; whether it waits for a key press or has ended.
 const over = () => window.neuroPage && neuroPage.over;
 const waitingOrOver = () => window.neuroPage && (neuroPage.waiting || neuroPage.over);
+
+// In a program's page (or its frame): where the text of the terminal's rows ends on the
+// right, the right edge of the last character of a row that is not a blank (right), and where
+// the program's widest line ends in the 80 columns, as the page's table of them has it
+// (widest).
+function textEdges() {
+  let right = 0;
+  const range = document.createRange();
+  for (const row of document.querySelectorAll('.xterm-rows > div')) {
+    const text = row.textContent.replace(/\s+$/, '');
+    const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+    let seen = 0;
+    for (let node; (node = walker.nextNode());)
+      for (let k = 0; k < node.data.length; k++, seen++)
+        if (seen === text.length - 1) {
+          range.setStart(node, k);
+          range.setEnd(node, k + 1);
+          right = Math.max(right, range.getBoundingClientRect().right);
+        }
+  }
+  const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const program = document.body.dataset.program;
+  return { right, widest: cells.left + (cells.width / 80) * NeuroScreen.WIDEST[program] };
+}
 
 // What the page's run showed and typed, its link and clock, the address and the note.
 const runState = (page) =>
@@ -354,6 +385,7 @@ module.exports = {
   over,
   waitingOrOver,
   runState,
+  textEdges,
   firstDifference,
   pagesTest,
   main,
@@ -362,13 +394,13 @@ module.exports = {
   decodePng,
   serve,
   programs,
-  chromiumArgs,
-  tally,
   launch,
   until,
+  pause,
   press,
   insertText,
   paste,
   downloaded,
   allowDownloads,
+  phone,
 };

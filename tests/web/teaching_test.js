@@ -17,14 +17,14 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./support');
+const { stepnetCosts, recallPatterns, asInput } = require('./sessions');
 
 const [browserName, siteArg, nativeArg] = process.argv.slice(2);
 const [site, native] = [siteArg, nativeArg].map((p) => path.resolve(p));
 const only = process.argv.includes('--only')
   ? process.argv[process.argv.indexOf('--only') + 1]
   : null;
-const { over, waitingOrOver, runState, firstDifference, until } = support;
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+const { over, waitingOrOver, runState, firstDifference, until, pause } = support;
 const link = (program, clock, input) =>
   program + '.html?clock=' + clock + '&input=' + encodeURIComponent(input);
 
@@ -95,7 +95,7 @@ const framedPage = () => {
   };
 };
 
-async function embedProblems(page, base, b) {
+async function embedProblems(page, base) {
   const problems = [];
   const program = fs.readFileSync(path.join(site, 'ptrain.html'), 'utf8');
   if (/frame-ancestors|x-frame-options/i.test(program))
@@ -181,14 +181,13 @@ async function embedProblems(page, base, b) {
       );
       await pause(300);
       for (const [k, frame] of frames.entries()) {
+        const { widest } = await frame.evaluate(support.textEdges);
         const fit = await frame.evaluate(() => {
           const page = document.scrollingElement;
           const box = document.getElementById('terminal').getBoundingClientRect();
-          const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
-          const program = document.body.dataset.program;
-          const widest = cells.left + (cells.width / 80) * NeuroScreen.WIDEST[program];
-          return { wide: page.scrollWidth, room: page.clientWidth, box: box.right, widest };
+          return { wide: page.scrollWidth, room: page.clientWidth, box: box.right };
         });
+        fit.widest = widest;
         if (fit.wide > fit.room || fit.box > fit.room || fit.widest > fit.box + 0.5)
           problems.push(made[k].program + ' in 320 px ' + where + ': ' + JSON.stringify(fit));
       }
@@ -281,8 +280,8 @@ async function presentProblems(page, origin, walk) {
 
 // ---- Pictures to slides --------------------------------------------------------------------
 
-const costs = '12 13.5 16 23\n14 9.5 21 11\n7 18 12.5 15\n20 16.25 8 13\n';
-const patterns = '0 1 1 1 0 0 1 0\n1 0 0 1 1 0 0 1\n1 1 0 0 0 1 1 0\n0 0 1 1 0 0 1 0\n';
+const costs = asInput(stepnetCosts);
+const patterns = asInput(recallPatterns);
 const pictured = [
   ['tlunit', 0, '1\n1\n1.5\n'],
   ['ptrain', 0, '0 0 0 1\n10 0 0\n1\n' + 'x'.repeat(24)],
@@ -678,7 +677,7 @@ support.main(() =>
       const report = { check: (name, f) => (!only || name.includes(only)) && all.check(name, f) };
       await report.check(
         'Embed: two runs in a course page from disk and from another server, replayed and typed at in their frames',
-        () => embedProblems(page, base, b),
+        () => embedProblems(page, base),
       );
       await report.check('Present: a 12-step ptrain link step by step from disk', () =>
         presentProblems(page, base[0], fullWalk),
