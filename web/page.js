@@ -125,16 +125,22 @@
       at += p.length;
     });
     given = { bytes, text: new TextDecoder().decode(bytes), left: 0, pastes };
-    typedOf(given, record);
+    typedOf();
   }
 
   // For the run's link: everything typed, the link's text first, and its pasted parts.
-  function typedOf(g, r) {
-    r.typed = g.text;
-    r.typedLength = NeuroLink.length(g.text);
-    r.pastes = g.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]);
-    for (const span of r.pastes) span[1] += span[0];
+  function typedOf() {
+    record.typed = given.text;
+    record.typedLength = NeuroLink.length(given.text);
+    record.pastes = given.pastes.map(([from, to]) => {
+      const start = characters(0, from);
+      return [start, start + characters(from, to)];
+    });
   }
+
+  // The characters of the link's bytes from..to.
+  const characters = (from, to) =>
+    NeuroLink.length(new TextDecoder().decode(given.bytes.subarray(from, to)));
 
   // The second of the page's time `ms` (Date.now()), as the programs take the clock.
   const wholeSeconds = (ms) => Math.floor(ms / 1000) | 0;
@@ -171,7 +177,7 @@
       text: new ScreenText(),
       pictures: nextPictures || makePictures(),
     };
-    typedOf(given, record);
+    typedOf();
     nextPictures = null;
     const r = record;
     run = new NeuroRun({
@@ -203,10 +209,6 @@
     controls.running(true);
     updateLink(r);
   }
-
-  // The characters of the link's bytes from..to.
-  const characters = (from, to) =>
-    NeuroLink.length(new TextDecoder().decode(given.bytes.subarray(from, to)));
 
   function end(r, status) {
     if (r.pictures) r.pictures.end(status);
