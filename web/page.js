@@ -315,8 +315,6 @@
       return started;
     },
     transcript: () => byteText(joinBytes(record ? record.shown : [])),
-    // The run's text as the screen shows it, as Copy and Download give it.
-    text: () => (record ? record.text.text() : ''),
     // What each key press sent, the link's and those typed, in the order they reached
     // the terminal, as one byte a character.
     presses: () => (run ? run.presses.map(byteText) : []),
