@@ -106,5 +106,5 @@
     return h + (parseFloat(getComputedStyle(pictures.parentNode).rowGap) || 0);
   }
 
-  global.NeuroEmbed = { embedded, offer, FRAME_WIDTH };
+  global.NeuroEmbed = { embedded, offer };
 })(window);

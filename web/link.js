@@ -236,11 +236,11 @@
 
   // ---- Reading and writing ---------------------------------------------------------------
 
-  // What the address holds: {clock, clockText, given, tooLong, embed, present,
-  // input(module)}.  clock is null without a clock, or with one that is no whole number
-  // (clockText has it then); embed and present tell whether the page is to show the run in
-  // a frame (embed=1) or step by step (present=1); input(module) gives {bytes, text, left,
-  // pastes}: what the link types, and which parts of its bytes are handed over at once.
+  // What the address holds: {clock, clockText, tooLong, embed, present, input(module)}.
+  // clock is null without a clock, or with one that is no whole number (clockText has it
+  // then); embed and present tell whether the page is to show the run in a frame (embed=1)
+  // or step by step (present=1); input(module) gives {bytes, text, left, pastes}: what the
+  // link types, and which parts of its bytes are handed over at once.
   function read(search) {
     const params = new URLSearchParams(search);
     const clockText = params.has('clock') ? params.get('clock') : null;
@@ -249,7 +249,6 @@
     return {
       clock: clockText === null ? null : clockOf(clockText),
       clockText,
-      given: raw !== '' && !tooLong,
       tooLong,
       embed: params.get('embed') === '1',
       present: params.get('present') === '1',

@@ -39,6 +39,9 @@
   let rules = null; // the page's instance of the module
   let given = null; // what the link types: {bytes, text, left, pastes}
   let present = null; // the steps, in present mode
+  // The clock of every run, when it is fixed: the link's, or in present mode the second the
+  // presentation began at when the link has none.
+  let fixedClock = address.clock;
 
   const term = NeuroScreen.create(
     byId('terminal'),
@@ -122,15 +125,36 @@
       at += p.length;
     });
     given = { bytes, text: new TextDecoder().decode(bytes), left: 0, pastes };
-    typedOf(given, record);
+    typedOf();
   }
 
   // For the run's link: everything typed, the link's text first, and its pasted parts.
-  function typedOf(g, r) {
-    r.typed = g.text;
-    r.typedLength = NeuroLink.length(g.text);
-    r.pastes = g.pastes.map(([from, to]) => [characters(0, from), characters(from, to)]);
-    for (const span of r.pastes) span[1] += span[0];
+  function typedOf() {
+    record.typed = given.text;
+    record.typedLength = NeuroLink.length(given.text);
+    record.pastes = given.pastes.map(([from, to]) => {
+      const start = characters(0, from);
+      return [start, start + characters(from, to)];
+    });
+  }
+
+  // The characters of the link's bytes from..to.
+  const characters = (from, to) =>
+    NeuroLink.length(new TextDecoder().decode(given.bytes.subarray(from, to)));
+
+  // The second of the page's time `ms` (Date.now()), as the programs take the clock.
+  const wholeSeconds = (ms) => Math.floor(ms / 1000) | 0;
+
+  // What a run of the link starting at `startMs` (Date.now()) takes: its clock, which counts
+  // on from the second the run starts at unless it is fixed, so that a program that reads it
+  // at once reads the clock shown (and kept in the run's link), and the link's keys.
+  function runInputs(startMs) {
+    const fixed = fixedClock !== null;
+    return {
+      clock: { seconds: fixed ? fixedClock : wholeSeconds(startMs), fixed, startMs },
+      keys: linkKeys(),
+      pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
+    };
   }
 
   // A new run of the link: in present mode typing `steps` steps of it, the clock fixed at
@@ -145,24 +169,19 @@
     if (record && record.pictures) record.pictures.destroy();
     started = performance.now();
     if (record) term.reset(); // the first run has a new terminal
-    // The clock counts on from the second the run starts at, so that a program that
-    // reads it at once reads the clock shown (and kept in the run's link).
-    const startMs = Date.now();
-    const fixed = address.clock !== null || present !== null;
-    const clock = present ? present.clock : fixed ? address.clock : Math.floor(startMs / 1000) | 0;
+    const inputs = runInputs(Date.now());
+    const clock = inputs.clock.seconds;
     record = {
       clock,
       shown: [], // the bytes the terminal showed
       text: new ScreenText(),
       pictures: nextPictures || makePictures(),
     };
-    typedOf(given, record);
+    typedOf();
     nextPictures = null;
     const r = record;
     run = new NeuroRun({
-      clock: { seconds: clock, fixed, startMs },
-      keys: linkKeys(),
-      pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
+      ...inputs,
       steps: present && { allowed: steps, done: (count, rest) => present.stepped(count, rest) },
       show(bytes) {
         r.shown.push(bytes);
@@ -190,10 +209,6 @@
     controls.running(true);
     updateLink(r);
   }
-
-  // The characters of the link's bytes from..to.
-  const characters = (from, to) =>
-    NeuroLink.length(new TextDecoder().decode(given.bytes.subarray(from, to)));
 
   function end(r, status) {
     if (r.pictures) r.pictures.end(status);
@@ -300,8 +315,6 @@
       return started;
     },
     transcript: () => byteText(joinBytes(record ? record.shown : [])),
-    // The run's text as the screen shows it, as Copy and Download give it.
-    text: () => (record ? record.text.text() : ''),
     // What each key press sent, the link's and those typed, in the order they reached
     // the terminal, as one byte a character.
     presses: () => (run ? run.presses.map(byteText) : []),
@@ -328,16 +341,12 @@
       rules = m;
       readLink();
       if (address.present) {
-        const clock = address.clock !== null ? address.clock : Math.floor(Date.now() / 1000) | 0;
+        const startMs = Date.now();
+        if (fixedClock === null) fixedClock = wholeSeconds(startMs);
         present = NeuroPresent.create({
-          clock,
           restart,
           allow: (n) => run.allow(n),
-          replay: () => ({
-            clock: { seconds: clock, fixed: true, startMs: Date.now() },
-            keys: linkKeys(),
-            pressLength: (bytes) => NeuroLink.pressLength(bytes, rules),
-          }),
+          replay: runInputs(startMs),
         });
         present.focus();
       }

@@ -12,11 +12,11 @@
 // sight, which types every step at once and shows nothing.
 //
 //   NeuroPresent.prepare();   as the page opens, before its terminal is made
-//   const present = NeuroPresent.create({clock, restart, allow, replay});
+//   const present = NeuroPresent.create({restart, allow, replay});
 //
-// clock: the clock every run of the presentation takes; restart(steps): a new run of the
-// link, which types `steps` steps and waits; allow(n): the run may type n more (or fewer,
-// n < 0); replay(): what a replay out of sight needs, {clock, keys, pressLength}.
+// restart(steps): a new run of the link, which types `steps` steps and waits; allow(n): the
+// run may type n more (or fewer, n < 0); replay: what a replay out of sight needs, {clock,
+// keys, pressLength}, the clock fixed at the one every run of the presentation takes.
 // present.stepped(count, rest) is told of each step the run takes, with whether the link's
 // keys are all typed; present.typed() of the first key typed at the terminal on a run.
 (function (global) {
@@ -32,7 +32,7 @@
     byId('present-bar').hidden = false;
   }
 
-  function create({ clock, restart, allow, replay }) {
+  function create({ restart, allow, replay }) {
     const shown = byId('present-step');
     let at = 0; // the steps the screen shows
     let target = 0; // the steps asked for
@@ -79,7 +79,7 @@
       byId(id).addEventListener('click', act);
 
     let typed = false; // since when the steps are those typed, not the link's
-    count(replay(), (n) => {
+    count(replay, (n) => {
       if (typed) return;
       total = Math.max(n, at);
       target = Math.min(target, total);
@@ -101,7 +101,6 @@
         show();
       },
       focus: () => byId('present-next').focus(),
-      clock, // the clock of every run of the presentation
       get state() {
         return { at, total };
       },

@@ -46,7 +46,6 @@
       this.pressedForRead = false; // a key press has been typed for the read that waits
       this.over = false;
       this.status = null;
-      this.waiting = false; // for a key press: a read waits, and nothing is there for it
       this.untyped = keys.slice();
       this.presses = []; // what each key press or paste sent, in the order typed
       this.pastedPresses = []; // whether each of them was handed over at once
@@ -60,6 +59,13 @@
         this.end(null);
       };
       this.worker.postMessage({ start: clock });
+    }
+
+    // Whether the run waits for a key press: a read waits, and nothing is there for it (serve
+    // gives a read what there is at once).  A key read that waits briefly for the rest of an
+    // escape sequence is not waiting for a key press yet.
+    get waiting() {
+      return this.request !== null && (this.request.read === 'line' || this.request.waitMs < 0);
     }
 
     message(m) {
@@ -142,15 +148,10 @@
       }
       // The link's keys ended inside this read.
       if (typed && this.untyped.length === 0 && this.request && !this.over) this.step();
-      // A key read that waits briefly for the rest of an escape sequence is not waiting
-      // for a key press yet.
-      if (this.request && !this.over)
-        this.waiting = this.request.read === 'line' || this.request.waitMs < 0;
     }
 
     answer(value) {
       this.request = null;
-      this.waiting = false;
       if (this.timer !== null) {
         clearTimeout(this.timer);
         this.timer = null;
@@ -164,7 +165,6 @@
       if (this.over) return;
       this.over = true;
       this.status = status;
-      this.waiting = false;
       this.request = null;
       if (this.timer !== null) clearTimeout(this.timer);
       this.worker.terminate();

@@ -35,10 +35,14 @@
     recallnet: 31, // "Type in the patterns like this:"
   };
 
-  // The font at which the widest line of `widest` columns fits `width` pixels, for cells of
-  // `perPixel` pixels wide to a pixel of the font, at most `largest`, in quarter pixels.
-  const fontFor = (width, widest, perPixel, largest) =>
-    Math.min(largest, Math.floor((width / (widest * perPixel)) * 4) / 4);
+  // The font at which the widest line of `widest` columns fits `width` pixels, at most
+  // `largest`, in quarter pixels: estimated from the cells of `term` at its font now, whose
+  // width is taken to grow in proportion to the font.
+  function fontFor(term, width, widest, largest) {
+    const cells = term.element.querySelector('.xterm-screen');
+    const perPixel = cells.offsetWidth / term.cols / term.options.fontSize;
+    return Math.min(largest, Math.floor((width / (widest * perPixel)) * 4) / 4);
+  }
 
   // The terminal in the element `box`, for `program`; `ended()` tells whether the run is
   // over (Tab then leaves the terminal).
@@ -79,8 +83,7 @@
       const width = screen.clientWidth - padding(box, 'Left', 'Right');
       if (width === fittedWidth || width <= 0) return;
       fittedWidth = width;
-      const perPixel = cellWidth() / term.options.fontSize;
-      let size = fontFor(width, widest, perPixel, largest);
+      let size = fontFor(term, width, widest, largest);
       term.options.fontSize = size;
       // The measured cells may be a little wider than the estimate.
       for (let tries = 0; tries < 4 && cellWidth() * widest > width && size > 4; tries++)
@@ -146,11 +149,9 @@
   // The height of the terminal's rows, in pixels, where the box it is in has `width`
   // pixels for it, the font fitted as the page fits it (the cells measured on `term`).
   function heightAt(term, program, width) {
+    const size = fontFor(term, width, WIDEST[program] || 80, LARGEST_FONT);
     const cells = term.element.querySelector('.xterm-screen');
-    const font = term.options.fontSize;
-    const perPixel = cells.offsetWidth / term.cols / font;
-    const size = fontFor(width, WIDEST[program] || 80, perPixel, LARGEST_FONT);
-    return Math.ceil((ROWS * cells.offsetHeight * size) / term.rows / font);
+    return Math.ceil((ROWS * cells.offsetHeight * size) / term.rows / term.options.fontSize);
   }
 
   global.NeuroScreen = { create, heightAt, WIDEST };

@@ -78,5 +78,5 @@
     image.src = address;
   }
 
-  global.NeuroSlides = { attach, SCALE };
+  global.NeuroSlides = { attach };
 })(window);

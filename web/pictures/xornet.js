@@ -14,6 +14,8 @@
   const WHOLE_STEPS = [];
   for (let ten = 1; ten <= 1e5; ten *= 10) WHOLE_STEPS.push(ten, 2 * ten, 5 * ten);
   const sig = (a) => 1 / (1 + Math.exp(-a));
+  // The mse at or below which the training stops, drawn as the line "stop at".
+  const STOP_MSE = 0.01;
 
   function xornet(ui) {
     const errFig = ui.figure('Running squared error (mse) against the pass, log scale', 'error');
@@ -62,7 +64,7 @@
             ms.push(null);
             undrawable++;
           }
-          stop.push(0.01);
+          stop.push(STOP_MSE);
         } else if (s.startsWith('w0')) {
           const re = /(w\d\d)=\s*(\S+)/g;
           let m;
@@ -135,10 +137,11 @@
         tm.push(low < 0 ? null : ms[k]);
       }
     }
-    return [tx, tm, tx.map(() => 0.01)];
+    return [tx, tm, tx.map(() => STOP_MSE)];
   }
 
-  // A log range from powers of ten around the values, at least one decade.
+  // A log range from powers of ten around the values, at least one decade, down to the
+  // line "stop at" at least.
   function logRange(u, min, max) {
     if (!(min > 0) || !(max > 0)) return [0.001, 1];
     let lo = Math.pow(10, Math.floor(Math.log10(min) + 1e-9));
@@ -147,7 +150,7 @@
       lo /= 10;
       hi *= 10;
     }
-    return [Math.min(lo, 0.01), hi];
+    return [Math.min(lo, STOP_MSE), hi];
   }
 
   function drawNetwork(fig, w) {
